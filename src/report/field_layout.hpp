@@ -1,0 +1,76 @@
+// Chunk bodies declared once, as the file lays them out: each row is one field
+// with its offset, its label and the form of its report line. The same table
+// drives the reading and the printing.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "report/report_session.hpp"
+#include "runtime/call_site.hpp"
+#include "runtime/text.hpp"
+
+namespace vornelix {
+
+enum class FieldForm : std::uint8_t {
+    value,        // LONG, decimal
+    small_value,  // INTEGER, decimal
+    byte_value,   // one byte, its character code in decimal
+    code,         // FourCC, its four bytes as they are
+    flags,        // LONG, "H" and hexadecimal; then the row's flag notes
+};
+
+constexpr int width_of(FieldForm form) {
+    switch (form) {
+    case FieldForm::small_value:
+        return 2;
+    case FieldForm::byte_value:
+        return 1;
+    default:
+        return 4;
+    }
+}
+
+// A note line printed after a flags line when its bit is set.
+struct FlagNote {
+    std::int32_t mask;
+    Text note;
+};
+
+struct FieldLine {
+    int offset;  // from the start of the body
+    Text label;
+    FieldForm form;
+    std::span<const FlagNote> notes = {};
+};
+
+// The rows follow one another with no gap or overlap and fill `size` bytes.
+constexpr bool is_laid_out(std::span<const FieldLine> layout, int size) {
+    int next = 0;
+    for (const FieldLine& row : layout) {
+        if (row.offset != next) return false;
+        next += width_of(row.form);
+    }
+    return next == size;
+}
+
+// The index of the row with this label.
+constexpr std::size_t row_of(std::span<const FieldLine> layout, Text label) {
+    for (std::size_t i = 0; i < layout.size(); ++i)
+        if (layout[i].label == label) return i;
+    return layout.size();
+}
+
+inline constexpr std::size_t max_fields = 16;
+using FieldValues = std::array<std::int32_t, max_fields>;
+
+// Reads and prints every row in order, one line each (and the flag notes);
+// returns the numeric values read, by row.
+FieldValues report_fields(ReportSession& s, std::span<const FieldLine> layout,
+                          CallSite where = CallSite::current());
+
+// Reads `count` 4-byte entries and discards them (a count below 1 reads none).
+void skip_entries(ReportSession& s, std::int32_t count, CallSite where = CallSite::current());
+
+}  // namespace vornelix

@@ -1,0 +1,42 @@
+// The main AVI header: fourteen LONGs, the flags with their notes.
+#include "report/field_layout.hpp"
+#include "report/reporters.hpp"
+
+namespace vornelix {
+
+namespace {
+
+constexpr FlagNote main_header_flag_notes[] = {
+    {0x10, "  AVI has index"},
+    {0x20, "  Use AVI index"},
+    {0x100, "  Interleaved"},
+    {0x10000, "  AVI is capture file"},
+    {0x20000, "  AVI is Copyrighted"},
+};
+
+constexpr FieldLine main_avi_header[] = {
+    {0, "Time delay between frames", FieldForm::value},  // microseconds per frame
+    {4, "AVI data rate ---------- ", FieldForm::value},   // maximum bytes per second
+    {8, "Reserved --------------- ", FieldForm::value},   // padding granularity
+    {12, "Flags ------------------ H", FieldForm::flags, main_header_flag_notes},
+    {16, "Number of frames ------- ", FieldForm::value},
+    {20, "Initial frames --------- ", FieldForm::value},
+    {24, "Data streams ----------- ", FieldForm::value},
+    {28, "Playback buffer size --- ", FieldForm::value},
+    {32, "Video width (Pixels) --- ", FieldForm::value},
+    {36, "Video hight (Pixels) --- ", FieldForm::value},
+    {40, "Time scale unit -------- ", FieldForm::value},  // the four reserved words
+    {44, "Playback data rate ----- ", FieldForm::value},
+    {48, "Starting time ---------- ", FieldForm::value},
+    {52, "AVI data CHUNK size ---- ", FieldForm::value},
+};
+static_assert(is_laid_out(main_avi_header, 56));
+
+}  // namespace
+
+WalkNext report_avih(ReportSession& s) {
+    report_fields(s, main_avi_header);
+    return seek_next_chunk(s);
+}
+
+}  // namespace vornelix

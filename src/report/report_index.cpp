@@ -1,0 +1,34 @@
+// The index: every 16-byte entry, field by field. No seek afterwards: the walk
+// reads on from the byte after the last entry read.
+#include "report/field_layout.hpp"
+#include "report/reporters.hpp"
+#include "runtime/run_time_error.hpp"
+
+namespace vornelix {
+
+namespace {
+
+constexpr FieldLine index_entry[] = {
+    {0, "Stream ID -------------- ", FieldForm::code},
+    {4, "Stream data  ----------- ", FieldForm::value},  // flags
+    {8, "Stream offset ---------- ", FieldForm::value},
+    {12, "Stream length ---------- ", FieldForm::value},
+};
+static_assert(is_laid_out(index_entry, 16));
+
+}  // namespace
+
+WalkNext report_index(ReportSession& s) {
+    s.check_break();
+    // Floor of length / 16 on the signed length: -1 to -16 give -1, no entry.
+    const std::int32_t entries = s.header.length.value() >> 4;
+    for (std::int32_t entry = 1; entry <= entries; entry = checked_add(entry, 1)) {
+        report_fields(s, index_entry);
+        s.check_break();
+        s.out.put_line("");
+        s.check_break();
+    }
+    return WalkNext::go_on;
+}
+
+}  // namespace vornelix

@@ -1,0 +1,38 @@
+// A stream format, always read as a bitmap info header whatever the stream,
+// then its colour table stepped over.
+#include "report/field_layout.hpp"
+#include "report/reporters.hpp"
+
+namespace vornelix {
+
+namespace {
+
+constexpr FieldLine bitmap_info_header[] = {
+    {0, "Header size ------------ ", FieldForm::value},
+    {4, "Image width ------------ ", FieldForm::value},
+    {8, "Image hight ------------ ", FieldForm::value},
+    {12, "Planes ----------------- ", FieldForm::small_value},
+    {14, "Bits Per Pixel --------- ", FieldForm::small_value},
+    {16, "Compression type ------- ", FieldForm::value},
+    {20, "Image size in bytes ---- ", FieldForm::value},
+    {24, "X pels per meter ------- ", FieldForm::value},
+    {28, "Y pels per meter ------- ", FieldForm::value},
+    {32, "Colours used ----------- ", FieldForm::value},
+    {36, "Colours important ------ ", FieldForm::value},
+};
+static_assert(is_laid_out(bitmap_info_header, 40));
+
+constexpr std::size_t colours_used = row_of(bitmap_info_header, "Colours used ----------- ");
+static_assert(colours_used < std::size(bitmap_info_header));
+
+}  // namespace
+
+WalkNext report_strf(ReportSession& s) {
+    const std::int32_t colour_count = report_fields(s, bitmap_info_header)[colours_used];
+    // Only a count from 1 to 256 is a colour table to step over.
+    s.check_break();
+    if (colour_count > 0 && colour_count < 257) skip_entries(s, colour_count);
+    return seek_next_chunk(s);
+}
+
+}  // namespace vornelix

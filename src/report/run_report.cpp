@@ -1,0 +1,30 @@
+#include "report/run_report.hpp"
+
+#include <new>
+
+#include "runtime/run_time_error.hpp"
+
+namespace vornelix {
+
+Ending run_report(const ReportInput& input, ReportOutput& out, BreakWatch& keys) {
+    ReportSession session{out, keys, BinaryFile{}};
+    session.file.on_wait([&out] { out.flush(); });
+    Ending ending;
+    try {
+        chunk_walk(session, input.name, input.open);
+    } catch (const ProgramEnd& end) {
+        ending.reason = end.reason;
+    } catch (const RunTimeError& failure) {
+        ending = {EndingReason::run_time_error, failure.number};
+        out.write_system(error_report(failure.number, failure_location(failure.where)));
+    } catch (const std::bad_alloc&) {
+        ending = {EndingReason::run_time_error, error::out_of_memory};
+        out.write_system(error_report(error::out_of_memory, {0, 0}));
+    }
+    // A file still open after an error or a break is closed without a word.
+    session.file.close_quietly();
+    out.flush();
+    return ending;
+}
+
+}  // namespace vornelix

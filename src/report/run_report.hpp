@@ -1,0 +1,23 @@
+// The report engine: one whole run on any file and any output, in-process.
+// Every ending comes back here as an Ending; nothing exits the process.
+#pragma once
+
+#include "report/chunk_walk.hpp"
+#include "runtime/break_watch.hpp"
+#include "runtime/ending.hpp"
+#include "runtime/file_name.hpp"
+#include "runtime/open_binary.hpp"
+#include "runtime/report_output.hpp"
+
+namespace vornelix {
+
+struct ReportInput {
+    FileName name;
+    FileOpener open = [](const FileName& file, CallSite where) { return open_binary(file, where); };
+};
+
+// Runs the report to its ending: the error report is written to the output
+// for a run-time error, the file is closed, and the output is flushed.
+Ending run_report(const ReportInput& input, ReportOutput& out, BreakWatch& keys);
+
+}  // namespace vornelix

@@ -1,0 +1,119 @@
+#include "runtime/binary_file.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <unistd.h>
+#include <utility>
+
+#include "runtime/run_time_error.hpp"
+
+namespace vornelix {
+
+namespace {
+
+constexpr std::size_t read_ahead = 64 * 1024;
+constexpr std::int64_t largest_offset = 2147483647;
+
+[[noreturn]] void raise_read_error(int host_error, bool is_device, const CallSite& where) {
+    if (host_error == EIO || is_device) raise_error(error::device_io_error, where);
+    if (host_error == EAGAIN) raise_error(error::permission_denied, where);
+    raise_error(error::path_file_access_error, where);
+}
+
+}  // namespace
+
+BinaryFile::BinaryFile(int fd, bool is_device) : fd_(fd), is_device_(is_device) {
+    if (!is_device_) window_ = std::make_unique<unsigned char[]>(read_ahead);
+}
+
+BinaryFile::BinaryFile(BinaryFile&& other) noexcept { *this = std::move(other); }
+
+BinaryFile& BinaryFile::operator=(BinaryFile&& other) noexcept {
+    if (this != &other) {
+        close_quietly();
+        fd_ = std::exchange(other.fd_, -1);
+        is_device_ = other.is_device_;
+        offset_ = other.offset_;
+        last_read_full_ = other.last_read_full_;
+        window_ = std::move(other.window_);
+        window_start_ = other.window_start_;
+        window_size_ = std::exchange(other.window_size_, 0);
+        before_wait_ = std::move(other.before_wait_);
+    }
+    return *this;
+}
+
+void BinaryFile::require_open(const CallSite& where) const {
+    if (fd_ < 0) raise_error(error::bad_file_name_or_number, where);
+}
+
+std::size_t BinaryFile::read_at(unsigned char* into, std::size_t n, std::int64_t at,
+                                const CallSite& where) {
+    std::size_t got = 0;
+    while (got < n) {
+        ssize_t k = ::pread(fd_, into + got, n - got, static_cast<off_t>(at) + got);
+        if (k < 0 && errno == EINTR) continue;
+        if (k < 0) raise_read_error(errno, false, where);
+        if (k == 0) break;
+        got += static_cast<std::size_t>(k);
+    }
+    return got;
+}
+
+std::size_t BinaryFile::read_device(unsigned char* field, std::size_t n, const CallSite& where) {
+    if (before_wait_) before_wait_();
+    std::size_t got = 0;
+    while (got < n) {
+        ssize_t k = ::read(fd_, field + got, n - got);
+        if (k < 0 && errno == EINTR) continue;
+        if (k < 0) raise_read_error(errno, true, where);
+        if (k == 0) break;
+        got += static_cast<std::size_t>(k);
+    }
+    return got;
+}
+
+void BinaryFile::read_slow(unsigned char* field, std::size_t n, const CallSite& where) {
+    std::size_t got;
+    if (is_device_) {
+        got = read_device(field, n, where);
+    } else if (n <= read_ahead) {
+        window_start_ = offset_;
+        window_size_ = read_at(window_.get(), read_ahead, offset_, where);
+        got = std::min(n, window_size_);
+        std::memcpy(field, window_.get(), got);
+    } else {
+        got = read_at(field, n, offset_, where);
+    }
+    if (offset_ + static_cast<std::int64_t>(got) > largest_offset)
+        raise_error(error::bad_record_number, where);
+    offset_ += static_cast<std::int32_t>(got);
+    last_read_full_ = got == n;
+    std::memset(field + got, 0, n - got);
+}
+
+void BinaryFile::seek(std::int32_t p, CallSite where) {
+    require_open(where);
+    if (is_device_) return;
+    if (p <= 0) raise_error(error::bad_record_number, where);
+    offset_ = p - 1;
+    last_read_full_ = true;
+}
+
+void BinaryFile::close(CallSite where) {
+    if (fd_ < 0) return;  // no file open: passed over without a word
+    const int fd = std::exchange(fd_, -1);
+    window_.reset();
+    window_size_ = 0;
+    if (::close(fd) != 0 && errno != EINTR)
+        raise_error(is_device_ ? error::device_io_error : error::path_file_access_error, where);
+}
+
+void BinaryFile::close_quietly() {
+    if (fd_ < 0) return;
+    ::close(std::exchange(fd_, -1));
+    window_.reset();
+    window_size_ = 0;
+}
+
+}  // namespace vornelix

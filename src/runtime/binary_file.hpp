@@ -1,0 +1,80 @@
+// The input file, read at 1-based byte positions. A read always fills its
+// whole field: what the file no longer holds reads as zero bytes and turns
+// at_end true; a seek makes it false again, wherever it lands.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <memory>
+
+#include "runtime/call_site.hpp"
+
+namespace vornelix {
+
+class BinaryFile {
+public:
+    BinaryFile() = default;  // no file open
+    // Takes the descriptor over. A device (anything but a regular file) is read
+    // in order and cannot be positioned.
+    BinaryFile(int fd, bool is_device);
+    BinaryFile(BinaryFile&& other) noexcept;
+    BinaryFile& operator=(BinaryFile&& other) noexcept;
+    ~BinaryFile() { close_quietly(); }
+
+    // Overwrites all n bytes of the field; error 63 if the position would pass
+    // 2,147,483,647.
+    void read_bytes(void* field, std::size_t n, CallSite where = CallSite::current()) {
+        require_open(where);
+        const std::int64_t from = offset_ - window_start_;
+        if (!is_device_ && from >= 0 && static_cast<std::size_t>(from) + n <= window_size_) {
+            std::memcpy(field, window_.get() + from, n);
+            offset_ += static_cast<std::int32_t>(n);  // inside the file: cannot pass 2^31 - 1
+            last_read_full_ = true;
+            return;
+        }
+        read_slow(static_cast<unsigned char*>(field), n, where);
+    }
+
+    // Bytes before the next one to be read.
+    std::int32_t position(CallSite where = CallSite::current()) const {
+        require_open(where);
+        return offset_;
+    }
+    // Makes byte p (1-based) the next one read; p below 1 is error 63. Does
+    // nothing on a device.
+    void seek(std::int32_t p, CallSite where = CallSite::current());
+    // True only after a read that came up short, until the next full read or seek.
+    bool at_end(CallSite where = CallSite::current()) const {
+        require_open(where);
+        return !last_read_full_;
+    }
+    void close(CallSite where = CallSite::current());
+    void close_quietly();
+    bool is_open() const { return fd_ >= 0; }
+    bool is_device() const { return is_device_; }
+
+    // Called before a read that may wait (a device), so that the report so far
+    // is out before the program blocks.
+    void on_wait(std::function<void()> hook) { before_wait_ = std::move(hook); }
+
+private:
+    void require_open(const CallSite& where) const;
+    void read_slow(unsigned char* field, std::size_t n, const CallSite& where);
+    std::size_t read_device(unsigned char* field, std::size_t n, const CallSite& where);
+    std::size_t read_at(unsigned char* into, std::size_t n, std::int64_t at,
+                        const CallSite& where);
+
+    int fd_ = -1;
+    bool is_device_ = false;
+    std::int32_t offset_ = 0;
+    bool last_read_full_ = true;
+
+    // Read-ahead: a copy of the file's bytes from window_start_ on.
+    std::unique_ptr<unsigned char[]> window_;
+    std::int64_t window_start_ = 0;
+    std::size_t window_size_ = 0;
+    std::function<void()> before_wait_;
+};
+
+}  // namespace vornelix

@@ -1,0 +1,77 @@
+// Where the report's bytes finally go, and the one buffer in front of it.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "runtime/text.hpp"
+
+namespace vornelix {
+
+// A destination for blocks of bytes. Failed writes go unnoticed: a full disk
+// or a closed pipe leaves the report incomplete, and the run goes on.
+class ByteSink {
+public:
+    virtual ~ByteSink() = default;
+    virtual void write(Text bytes) = 0;
+};
+
+// Standard output or any other descriptor.
+class FdSink final : public ByteSink {
+public:
+    explicit FdSink(int fd) : fd_(fd) {}
+    void write(Text bytes) override;
+
+private:
+    int fd_;
+};
+
+// Everything written, kept in memory: for tests and in-process runs.
+class StringSink final : public ByteSink {
+public:
+    void write(Text bytes) override { bytes_.append(bytes); }
+    const std::string& bytes() const { return bytes_; }
+
+private:
+    std::string bytes_;
+};
+
+// The output buffer. Nothing observable depends on when it drains, as long as
+// it drains at every ending, before every wait and before the process exits:
+// those are the places that call flush().
+class OutputBuffer {
+public:
+    explicit OutputBuffer(ByteSink& sink) : sink_(sink) {}
+    OutputBuffer(const OutputBuffer&) = delete;
+    OutputBuffer& operator=(const OutputBuffer&) = delete;
+    ~OutputBuffer() { flush(); }
+
+    void put(char byte) {
+        if (used_ == capacity) flush();
+        data_[used_++] = byte;
+    }
+    void put(Text bytes) {
+        if (bytes.size() > capacity - used_) {
+            flush();
+            if (bytes.size() > capacity) {
+                sink_.write(bytes);
+                return;
+            }
+        }
+        bytes.copy(data_ + used_, bytes.size());
+        used_ += bytes.size();
+    }
+    void flush() {
+        if (used_ == 0) return;
+        sink_.write(Text(data_, used_));
+        used_ = 0;
+    }
+
+private:
+    static constexpr std::size_t capacity = 64 * 1024;
+    ByteSink& sink_;
+    std::size_t used_ = 0;
+    char data_[capacity];
+};
+
+}  // namespace vornelix

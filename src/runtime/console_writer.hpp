@@ -1,0 +1,36 @@
+// The byte writer for the console: the report drawn on a terminal through its
+// standard cursor sequences. Every byte of an item shows as its code page 437
+// glyph; only the control bytes of the screen's table act, so no byte of the
+// input file reaches the terminal raw.
+#pragma once
+
+#include "runtime/byte_sink.hpp"
+#include "runtime/line_writer.hpp"
+
+namespace vornelix {
+
+class ConsoleWriter final : public LineWriter {
+public:
+    // start_column: where the terminal's cursor stands when the report begins.
+    ConsoleWriter(OutputBuffer& out, int line_width, int start_column = 1)
+        : out_(out), width_(line_width), column_(start_column) {}
+
+    // The cursor column - 1; W while a wrap is pending.
+    int columns_used() const override { return column_ - 1; }
+    void write_item(Text bytes) override;
+    void line_end() override { new_line(); }
+    void write_system(Text bytes) override;
+    void flush() override { out_.flush(); }
+
+private:
+    void put_glyph(unsigned char byte);
+    void new_line();
+    void move(Text sequence);
+    bool wrap_pending() const { return column_ > width_; }
+
+    OutputBuffer& out_;
+    int width_;
+    int column_;  // 1-based; W + 1 is a pending wrap, the cursor stays in column W
+};
+
+}  // namespace vornelix

@@ -1,0 +1,26 @@
+// The byte writer behind the report's put operations: one for redirected
+// output, one for the console. Each keeps its own idea of the column.
+#pragma once
+
+#include "runtime/text.hpp"
+
+namespace vornelix {
+
+class LineWriter {
+public:
+    virtual ~LineWriter() = default;
+
+    // Columns already used on the current line (the fit rule's u).
+    virtual int columns_used() const = 0;
+    // The bytes of one item, each through the writer's byte table.
+    virtual void write_item(Text bytes) = 0;
+    // A line end (CR through the byte table).
+    virtual void line_end() = 0;
+    // The ending's own bytes (error report, "*Break*", the key prompt): written
+    // as they are, line ends included, outside the report's column counting.
+    virtual void write_system(Text bytes) = 0;
+    // Everything written so far reaches its destination.
+    virtual void flush() = 0;
+};
+
+}  // namespace vornelix

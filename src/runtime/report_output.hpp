@@ -1,0 +1,51 @@
+// The report's put operations: the fit rule, then the item through the byte
+// writer. Every character of the report passes through here.
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/line_writer.hpp"
+#include "runtime/number_form.hpp"
+#include "runtime/text.hpp"
+
+namespace vornelix {
+
+enum class LineEnd : bool { keep_open, end_line };
+
+class ReportOutput {
+public:
+    ReportOutput(LineWriter& writer, int line_width) : writer_(writer), width_(line_width) {}
+
+    void put_text(Text text) {
+        fit(text.size());
+        writer_.write_item(text);
+    }
+    void put_line(Text text) {
+        put_text(text);
+        writer_.line_end();
+    }
+    void put_long(std::int32_t value, LineEnd ending = LineEnd::keep_open) {
+        put_text(number_text(value).text());
+        if (ending == LineEnd::end_line) writer_.line_end();
+    }
+    void put_integer(std::int16_t value, LineEnd ending) { put_long(value, ending); }
+
+    void write_system(Text bytes) { writer_.write_system(bytes); }
+    void flush() { writer_.flush(); }
+    int line_width() const { return width_; }
+
+private:
+    // An item that does not fit on what is left of the line starts a new one,
+    // unless the line is still empty; the item is then written whole.
+    void fit(std::size_t size) {
+        const int used = writer_.columns_used();
+        const bool fits = size < 256 && used <= width_ &&
+                          size <= static_cast<std::size_t>(width_ - used);
+        if (!fits && used != 0) writer_.line_end();
+    }
+
+    LineWriter& writer_;
+    int width_;
+};
+
+}  // namespace vornelix
