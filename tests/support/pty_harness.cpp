@@ -1,0 +1,111 @@
+#include "pty_harness.hpp"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace harness {
+
+PtySession::PtySession(const PtyOptions& options) {
+    winsize size{};
+    size.ws_col = options.columns;
+    size.ws_row = options.rows;
+    const pid_t child = ::forkpty(&master_, nullptr, nullptr, &size);
+    if (child < 0) throw std::runtime_error("forkpty failed");
+    if (child == 0) {
+        if (!options.stdout_file.empty()) {
+            const int out = ::open(options.stdout_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            ::dup2(out, STDOUT_FILENO);
+            ::close(out);
+        }
+        if (options.stdin_from_dev_null) {
+            const int in = ::open("/dev/null", O_RDONLY);
+            ::dup2(in, STDIN_FILENO);
+            ::close(in);
+        }
+        if (!options.cwd.empty() && ::chdir(options.cwd.c_str()) != 0) ::_exit(127);
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(VORNELIX_BINARY));
+        for (const std::string& arg : options.args) argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        ::execv(VORNELIX_BINARY, argv.data());
+        ::_exit(127);
+    }
+    child_ = child;
+    ::tcgetattr(master_, &before_);
+}
+
+PtySession::~PtySession() {
+    if (!exited_ && child_ > 0) {
+        ::kill(child_, SIGKILL);
+        ::waitpid(child_, nullptr, 0);
+    }
+    if (master_ >= 0) ::close(master_);
+}
+
+void PtySession::type(std::string_view keys) {
+    std::size_t done = 0;
+    while (done < keys.size()) {
+        const ssize_t n = ::write(master_, keys.data() + done, keys.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+void PtySession::drain(std::chrono::milliseconds limit) {
+    pollfd poll_master{master_, POLLIN, 0};
+    if (::poll(&poll_master, 1, static_cast<int>(limit.count())) <= 0) return;
+    char buffer[65536];
+    const ssize_t n = ::read(master_, buffer, sizeof buffer);
+    if (n > 0) screen_.append(buffer, static_cast<std::size_t>(n));
+}
+
+bool PtySession::wait_for(std::string_view text, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (screen_.find(text) == std::string::npos) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return false;
+        drain(std::min(left, std::chrono::milliseconds(50)));
+    }
+    return true;
+}
+
+int PtySession::wait_exit(std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!exited_) {
+        drain(std::chrono::milliseconds(20));
+        int status = 0;
+        if (::waitpid(child_, &status, WNOHANG) == child_) {
+            exited_ = true;
+            status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            break;
+        }
+        if (std::chrono::steady_clock::now() > deadline) return -1;
+    }
+    // What the program wrote just before it ended.
+    for (int i = 0; i < 5; ++i) drain(std::chrono::milliseconds(10));
+    return status_;
+}
+
+termios PtySession::settings() const {
+    termios now{};
+    ::tcgetattr(master_, &now);
+    return now;
+}
+
+void PtySession::signal(int number) const { ::kill(child_, number); }
+
+bool same_settings(const termios& a, const termios& b) {
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+           a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+}  // namespace harness
