@@ -8,10 +8,15 @@ namespace vornelix {
 
 Ending run_report(const ReportInput& input, ReportOutput& out, BreakWatch& keys) {
     ReportSession session{out, keys, BinaryFile{}};
-    session.file.on_wait([&out] { out.flush(); });
+    // A read that may wait (a device) first puts out the report so far.
+    const FileOpener open = [&input, &out](const FileName& name, CallSite where) {
+        BinaryFile file = input.open(name, where);
+        file.on_wait([&out] { out.flush(); });
+        return file;
+    };
     Ending ending;
     try {
-        chunk_walk(session, input.name, input.open);
+        chunk_walk(session, input.name, open);
     } catch (const ProgramEnd& end) {
         ending.reason = end.reason;
     } catch (const RunTimeError& failure) {
