@@ -17,4 +17,14 @@ void FdSink::write(Text bytes) {
     }
 }
 
+void OutputBuffer::put_past_end(Text bytes) {
+    flush();
+    if (bytes.size() > capacity) {
+        sink_.write(bytes);
+        return;
+    }
+    std::memcpy(data_, bytes.data(), bytes.size());
+    used_ = bytes.size();
+}
+
 }  // namespace vornelix

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <string>
 
 #include "runtime/text.hpp"
@@ -50,15 +51,10 @@ public:
         if (used_ == capacity) flush();
         data_[used_++] = byte;
     }
+    // Small enough to inline at every put: the report is millions of short items.
     void put(Text bytes) {
-        if (bytes.size() > capacity - used_) {
-            flush();
-            if (bytes.size() > capacity) {
-                sink_.write(bytes);
-                return;
-            }
-        }
-        bytes.copy(data_ + used_, bytes.size());
+        if (bytes.size() > capacity - used_) return put_past_end(bytes);
+        std::memcpy(data_ + used_, bytes.data(), bytes.size());
         used_ += bytes.size();
     }
     void flush() {
@@ -68,6 +64,10 @@ public:
     }
 
 private:
+    // What does not fit drains the buffer first; an item larger than the whole
+    // buffer then goes straight to the sink, after the bytes before it.
+    void put_past_end(Text bytes);
+
     static constexpr std::size_t capacity = 64 * 1024;
     ByteSink& sink_;
     std::size_t used_ = 0;

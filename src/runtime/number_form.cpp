@@ -1,20 +1,6 @@
 #include "runtime/number_form.hpp"
 
-#include <charconv>
-
 namespace vornelix {
-
-NumberText number_text(std::int32_t value) {
-    NumberText out{};
-    out.bytes[0] = value < 0 ? '-' : ' ';
-    // The magnitude as unsigned, so -2147483648 keeps its ten digits.
-    std::uint32_t magnitude = value < 0 ? 0u - static_cast<std::uint32_t>(value)
-                                        : static_cast<std::uint32_t>(value);
-    char* end = std::to_chars(out.bytes + 1, out.bytes + 11, magnitude).ptr;
-    *end++ = ' ';
-    out.size = static_cast<std::uint8_t>(end - out.bytes);
-    return out;
-}
 
 HexText hex_text(std::int32_t value) {
     HexText out{};

@@ -1,6 +1,7 @@
 #include "runtime/redirected_writer.hpp"
 
 #include <array>
+#include <cstddef>
 
 namespace vornelix {
 
@@ -19,29 +20,49 @@ constexpr std::array<ByteKind, 256> byte_kinds = [] {
     return kinds;
 }();
 
+// The length of the leading run of bytes that are written as they are and
+// each move the column by one.
+std::size_t ordinary_run(Text bytes) {
+    std::size_t run = 0;
+    while (run < bytes.size() &&
+           byte_kinds[static_cast<unsigned char>(bytes[run])] == ByteKind::ordinary)
+        ++run;
+    return run;
+}
+
 }  // namespace
 
 void RedirectedWriter::write_item(Text bytes) {
-    for (char byte : bytes) {
-        switch (byte_kinds[static_cast<unsigned char>(byte)]) {
-        case ByteKind::ordinary:
-            out_.put(byte);
-            ++column_;
-            break;
-        case ByteKind::nul:
-            break;
-        case ByteKind::new_line:
-            line_end();
-            break;
-        case ByteKind::column_reset:
-            out_.put(byte);
-            column_ = 1;
-            break;
-        case ByteKind::tab:
-            out_.put(byte);
-            column_ = (column_ - 1) / 8 * 8 + 9;
-            break;
-        }
+    // Labels and numbers are all ordinary bytes: one copy, one column update.
+    while (!bytes.empty()) {
+        const std::size_t run = ordinary_run(bytes);
+        out_.put(bytes.substr(0, run));
+        column_ += static_cast<int>(run);
+        if (run == bytes.size()) return;
+        write_special(bytes[run]);
+        bytes.remove_prefix(run + 1);
+    }
+}
+
+void RedirectedWriter::write_special(char byte) {
+    switch (byte_kinds[static_cast<unsigned char>(byte)]) {
+    case ByteKind::ordinary:  // taken by the run above; kept for the table's sake
+        out_.put(byte);
+        ++column_;
+        break;
+    case ByteKind::nul:
+        break;
+    case ByteKind::new_line:
+        line_end();
+        break;
+    case ByteKind::column_reset:
+        out_.put(byte);
+        column_ = 1;
+        break;
+    case ByteKind::tab:
+        out_.put(byte);
+        column_ = (column_ - 1) / 8 * 8 + 9;
+        break;
     }
 }
 

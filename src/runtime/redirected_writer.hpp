@@ -21,6 +21,9 @@ public:
     void flush() override { out_.flush(); }
 
 private:
+    // A byte that is not written as itself or does not move the column by one.
+    void write_special(char byte);
+
     OutputBuffer& out_;
     int column_ = 1;  // where the next byte stands on the current line
 };
