@@ -14,6 +14,9 @@ namespace vornelix {
 
 class BinaryFile {
 public:
+    // The largest position a LONG can count.
+    static constexpr std::int32_t largest_position = 2147483647;
+
     BinaryFile() = default;  // no file open
     // Takes the descriptor over. A device (anything but a regular file) is read
     // in order and cannot be positioned.
@@ -27,9 +30,12 @@ public:
     void read_bytes(void* field, std::size_t n, CallSite where = CallSite::current()) {
         require_open(where);
         const std::int64_t from = offset_ - window_start_;
-        if (!is_device_ && from >= 0 && static_cast<std::size_t>(from) + n <= window_size_) {
+        // The read-ahead may reach past position 2,147,483,647 in a larger
+        // file: such a read takes the slow path, which raises error 63.
+        if (!is_device_ && from >= 0 && static_cast<std::size_t>(from) + n <= window_size_ &&
+            n <= static_cast<std::size_t>(largest_position - offset_)) {
             std::memcpy(field, window_.get() + from, n);
-            offset_ += static_cast<std::int32_t>(n);  // inside the file: cannot pass 2^31 - 1
+            offset_ += static_cast<std::int32_t>(n);
             last_read_full_ = true;
             return;
         }

@@ -11,6 +11,12 @@ void ConsoleWriter::put_glyph(unsigned char byte) {
     ++column_;
 }
 
+bool ConsoleWriter::at_tab_stop() const {
+    // A screen narrower than one tab stop has no stop after column 1 on its
+    // lines: the line's end stands for it, or a TAB would write blanks for ever.
+    return (column_ - 1) % 8 == 0 || (wrap_pending() && width_ < 8);
+}
+
 void ConsoleWriter::new_line() {
     // CR LF also resolves the terminal's own pending wrap, so a line of exactly
     // W characters leaves no empty row.
@@ -40,7 +46,7 @@ void ConsoleWriter::write_item(Text bytes) {
             break;
         case 0x09:
             do put_glyph(' ');
-            while ((column_ - 1) % 8 != 0);
+            while (!at_tab_stop());
             break;
         case 0x0A:
         case 0x0D:

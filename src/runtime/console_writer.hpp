@@ -27,6 +27,7 @@ private:
     void new_line();
     void move(Text sequence);
     bool wrap_pending() const { return column_ > width_; }
+    bool at_tab_stop() const;
 
     OutputBuffer& out_;
     int width_;
