@@ -1,0 +1,252 @@
+// Frames, palette changes, the index and filler: what each prints and where
+// the walk goes on afterwards.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "report_harness.hpp"
+#include "report_lines.hpp"
+#include "riff_builder.hpp"
+
+namespace {
+
+using report_lines::expect_block;
+using report_lines::expect_tail;
+using report_lines::lines;
+
+const std::string closing =
+    lines({"Task complete.", "Suggested use VORNELIX filename.AVI > filename.HDR"});
+
+std::string palette_change(int first, int count, std::int64_t flags, std::string_view entries = {}) {
+    return riff::concat({std::string{static_cast<char>(first), static_cast<char>(count)},
+                         riff::le16(flags), entries});
+}
+
+// The three fields of a palette change; the entries after them are read and
+// discarded, and the seek returns to the byte after the body.
+TEST(PaletteChange, Fields) {
+    struct Case {
+        const char* name;
+        std::string chunk;
+        std::string expected;
+    };
+    const std::string next = lines({"", "CHUNK sig = JUNK, length =  4 "});
+    const Case cases[] = {
+        {"no entries", riff::chunk("00pc", palette_change(0, 0, 0)),
+         lines({"CHUNK sig = 00pc, length =  4 ", "Change palette entry ---  0 ",
+                "Entries to change ------  0 ", "Flags ------------------  0 "})},
+        {"bytes 255 and flags 65535",
+         riff::chunk("01pc", palette_change(255, 255, 65535, std::string(1020, '\x7F'))),
+         lines({"CHUNK sig = 01pc, length =  1024 ", "Change palette entry ---  255 ",
+                "Entries to change ------  255 ", "Flags ------------------ -1 "})},
+        {"entry 200", riff::chunk("00pc", palette_change(200, 1, 1, riff::le32(0x00102030))),
+         lines({"CHUNK sig = 00pc, length =  8 ", "Change palette entry ---  200 ",
+                "Entries to change ------  1 ", "Flags ------------------  1 "})},
+        {"body shorter than its entries", riff::chunk("00pc", palette_change(0, 3, 0)),
+         lines({"CHUNK sig = 00pc, length =  4 ", "Change palette entry ---  0 ",
+                "Entries to change ------  3 ", "Flags ------------------  0 "})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const harness::RunResult run =
+            harness::report_of_bytes(riff::file(c.chunk + riff::chunk("JUNK", "abcd")));
+        EXPECT_EQ(run.exit_status, 0);
+        expect_block(run.output, c.expected + next);
+    }
+}
+
+// Through a pipe, where the seek cannot go back, the walk goes on directly
+// after the entries read: exactly as many 4-byte entries as the count says.
+TEST(PaletteChange, EntriesReadByCount) {
+    struct Case {
+        int count;
+        std::size_t entry_bytes;
+    };
+    for (const Case c : {Case{0, 0}, Case{1, 4}, Case{255, 1020}}) {
+        SCOPED_TRACE(c.count);
+        const std::string body = palette_change(0, c.count, 0, std::string(c.entry_bytes, '\x55'));
+        const harness::RunResult run = report_lines::report_of_stream(
+            riff::file(riff::chunk("00pc", body) + riff::chunk("JUNK", "abcd")));
+        EXPECT_EQ(run.exit_status, 0);
+        expect_block(run.output, lines({"Flags ------------------  0 ", "",
+                                        "CHUNK sig = JUNK, length =  4 ", "Stepping over JUNK !"}));
+    }
+}
+
+std::string index_entry(std::string_view id, std::int64_t flags, std::int64_t offset,
+                        std::int64_t length) {
+    return riff::concat({id, riff::le32(flags), riff::le32(offset), riff::le32(length)});
+}
+
+std::string entry_lines(std::string_view id, std::string_view flags, std::string_view offset,
+                        std::string_view length) {
+    return lines({"Stream ID -------------- " + std::string(id),
+                  "Stream data  ----------- " + std::string(flags),
+                  "Stream offset ---------- " + std::string(offset),
+                  "Stream length ---------- " + std::string(length), ""});
+}
+
+// The index prints floor(length / 16) entries and leaves the file where the
+// last read ended: the rest of its body, or the body itself when the count is
+// below 1, is read as the next chunk header.
+TEST(Index, EntryCountAndWhereTheWalkGoesOn) {
+    const std::string first = index_entry("00db", 16, 4, 19200);
+    const std::string second = index_entry("01wb", 0, -2147483648LL, 1102);
+    const std::string first_lines = entry_lines("00db", " 16 ", " 4 ", " 19200 ");
+    const std::string second_lines = entry_lines("01wb", " 0 ", "-2147483648 ", " 1102 ");
+    const std::string empty_junk = riff::chunk("JUNK", "");
+    const std::string frame = riff::chunk("00db", "abcd");
+    const std::string frame_line = "CHUNK sig = 00db, length =  4 ";
+    struct Case {
+        const char* name;
+        std::string index;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"32: two entries", riff::chunk("idx1", first + second),
+         lines({"CHUNK sig = idx1, length =  32 "}) + first_lines + second_lines +
+             lines({"", frame_line})},
+        {"40: two entries, eight bytes read as a header",
+         riff::chunk("idx1", first + second + empty_junk),
+         lines({"CHUNK sig = idx1, length =  40 "}) + first_lines + second_lines +
+             lines({"", "CHUNK sig = JUNK, length =  0 ", "Stepping over JUNK !", "", frame_line})},
+        {"0", riff::chunk("idx1", ""), lines({"CHUNK sig = idx1, length =  0 ", "", frame_line})},
+        {"8", riff::chunk("idx1", empty_junk),
+         lines({"CHUNK sig = idx1, length =  8 ", "", "CHUNK sig = JUNK, length =  0 ",
+                "Stepping over JUNK !", "", frame_line})},
+        {"15", riff::chunk("idx1", riff::chunk("JUNK", "1234567", std::nullopt, false)),
+         lines({"CHUNK sig = idx1, length =  15 ", "", "CHUNK sig = JUNK, length =  7 ",
+                "Stepping over JUNK !", "", frame_line})},
+        {"-1", riff::chunk("idx1", riff::chunk("JUNK", "wxyz"), -1),
+         lines({"CHUNK sig = idx1, length = -1 ", "", "CHUNK sig = JUNK, length =  4 ",
+                "Stepping over JUNK !", "", frame_line})},
+        {"-16", riff::chunk("idx1", riff::chunk("JUNK", "wxyz"), -16),
+         lines({"CHUNK sig = idx1, length = -16 ", "", "CHUNK sig = JUNK, length =  4 "})},
+        {"-17", riff::chunk("idx1", riff::chunk("JUNK", "wxyz"), -17),
+         lines({"CHUNK sig = idx1, length = -17 ", "", "CHUNK sig = JUNK, length =  4 "})},
+        {"most negative", riff::chunk("idx1", riff::chunk("JUNK", "wxyz"), -2147483648LL),
+         lines({"CHUNK sig = idx1, length = -2147483648 ", "", "CHUNK sig = JUNK, length =  4 "})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const harness::RunResult run = harness::report_of_bytes(riff::file(c.index + frame));
+        EXPECT_EQ(run.exit_status, 0);
+        expect_block(run.output, c.expected);
+    }
+}
+
+// An index that promises more entries than the file holds prints every one:
+// past the end, four zero bytes (not written to a redirected report) and
+// zeros. The last read came up short, so the walk ends there.
+TEST(Index, PromisesMoreThanTheFileHolds) {
+    const std::string file =
+        riff::file(riff::chunk("idx1", index_entry("00db", 16, 4, 24), 48));
+    const harness::RunResult run = harness::report_of_bytes(file);
+    EXPECT_EQ(run.exit_status, 0);
+    const std::string past_end = entry_lines("", " 0 ", " 0 ", " 0 ");
+    expect_tail(run.output, lines({"CHUNK sig = idx1, length =  48 "}) +
+                                entry_lines("00db", " 16 ", " 4 ", " 24 ") + past_end + past_end +
+                                closing);
+}
+
+// Frames and filler are noted and stepped over; an odd-length body is
+// followed by its pad byte.
+TEST(FrameAndFiller, NotedAndSteppedOver) {
+    struct Case {
+        const char* id;
+        const char* body;
+        const char* note;
+    };
+    const Case cases[] = {
+        {"JUNK", "abc", "Stepping over JUNK !"},
+        {"JUNK", "", "Stepping over JUNK !"},
+        {"00db", "abcde", "Stepping over uncompressed image data"},
+        {"01db", "a", "Stepping over uncompressed image data"},
+        {"01db", "ab", "Stepping over uncompressed image data"},
+    };
+    for (const Case& c : cases) {
+        const std::string body = c.body;
+        SCOPED_TRACE(std::string(c.id) + " of length " + std::to_string(body.size()));
+        const harness::RunResult run = harness::report_of_bytes(
+            riff::file(riff::chunk(c.id, body) + riff::chunk("00pc", palette_change(7, 0, 0))));
+        EXPECT_EQ(run.exit_status, 0);
+        expect_block(run.output,
+                     lines({"CHUNK sig = " + std::string(c.id) +
+                                ", length =  " + std::to_string(body.size()) + " ",
+                            c.note, "", "CHUNK sig = 00pc, length =  4 ",
+                            "Change palette entry ---  7 "}));
+    }
+}
+
+// A length of -8 seeks back to the chunk's own header: after the reporter's
+// lines the walk ends normally, and nothing after the chunk is reported.
+TEST(FrameAndFiller, LengthMinusEightEndsTheWalk) {
+    struct Case {
+        const char* id;
+        std::string last_line;
+    };
+    const Case cases[] = {
+        {"JUNK", "Stepping over JUNK !"},
+        {"00db", "Stepping over uncompressed image data"},
+        {"01db", "Stepping over uncompressed image data"},
+        {"00pc", "Flags ------------------  25188 "},  // "db" of the next chunk's id
+        {"avih", "AVI data CHUNK size ----  0 "},
+        {"strh", "Extra data 2 -----------  0 "},
+        {"strf", "Colours important ------  0 "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        const std::string file = riff::file(riff::chunk("JUNK", "abcd") +
+                                            riff::chunk(c.id, "", -8) + riff::chunk("01db", "z"));
+        const harness::RunResult run = harness::report_of_bytes(file);
+        EXPECT_EQ(run.exit_status, 0);
+        expect_block(run.output, lines({"", "CHUNK sig = " + std::string(c.id) + ", length = -8 "}));
+        expect_tail(run.output, lines({c.last_line}) + closing);
+    }
+}
+
+// A seek before the first byte of the file is a run-time error, after the
+// reporter's lines.
+TEST(FrameAndFiller, SeekBeforeTheFileIsAnError) {
+    const harness::RunResult run = harness::report_of_bytes(riff::file(riff::chunk("JUNK", "", -22)));
+    EXPECT_EQ(run.exit_status, 63);
+    expect_tail(harness::mask_location(run.output),
+                lines({"CHUNK sig = JUNK, length = -22 ", "Stepping over JUNK !", "",
+                       "Bad record number in line No line number in module VORNELIX at address ####:####"}));
+}
+
+// Only "00db", "01db", "00pc" and "01pc" are claimed among the stream chunks,
+// exactly as spelled; every other id is unknown and stepped over.
+TEST(ChunkIds, StreamChunksClaimedExactly) {
+    struct Case {
+        const char* id;
+        const char* first_line;
+    };
+    const Case cases[] = {
+        {"00db", "Stepping over uncompressed image data"},
+        {"01db", "Stepping over uncompressed image data"},
+        {"00pc", "Change palette entry ---  0 "},
+        {"01pc", "Change palette entry ---  0 "},
+        {"00dc", "Unknown CHUNK type"},
+        {"01wb", "Unknown CHUNK type"},
+        {"02db", "Unknown CHUNK type"},
+        {"00DB", "Unknown CHUNK type"},
+        {"02pc", "Unknown CHUNK type"},
+        {"00PC", "Unknown CHUNK type"},
+        {"Idx1", "Unknown CHUNK type"},
+        {"junk", "Unknown CHUNK type"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        const std::string file =
+            riff::file(riff::chunk(c.id, std::string(4, '\0')) + riff::chunk("JUNK", "abcd"));
+        const harness::RunResult run = harness::report_of_bytes(file);
+        EXPECT_EQ(run.exit_status, 0);
+        expect_block(run.output, lines({"CHUNK sig = " + std::string(c.id) + ", length =  4 ",
+                                        c.first_line}));
+        expect_block(run.output, lines({"", "CHUNK sig = JUNK, length =  4 ", "Stepping over JUNK !"}));
+    }
+}
+
+}  // namespace
