@@ -142,16 +142,19 @@ const WriterCase writer_cases[] = {
      "-f lavfi -i testsrc=size=32x24:rate=25 "
      "-f lavfi -i sine=frequency=440:sample_rate=11025:samples_per_frame=333 "
      "-frames:v 5 -t 0.2 -c:v rawvideo -pix_fmt pal8 -c:a pcm_u8 -ac 1"},
+    {"compressed video, odd-length frames",
+     "-f lavfi -i testsrc=size=32x24:rate=10 -frames:v 3 -c:v mjpeg"},
+    {"sound only", "-f lavfi -i sine=frequency=440:sample_rate=8000 -t 0.2 -c:a pcm_u8"},
     {"16-bit stereo sound",
      "-f lavfi -i testsrc=size=16x16:rate=5 -f lavfi -i sine=frequency=440:sample_rate=22050 "
      "-frames:v 2 -t 0.4 -c:v rawvideo -pix_fmt bgr24 -c:a pcm_s16le -ac 2"},
 };
 
-int bits_per_pixel(const std::string& pixel_format) {
+// The bit depth of the uncompressed formats written here.
+std::optional<long long> bits_per_pixel(const std::string& pixel_format) {
     if (pixel_format == "bgr24") return 24;
     if (pixel_format == "pal8") return 8;
-    ADD_FAILURE() << "no bit depth known for " << pixel_format;
-    return -1;
+    return std::nullopt;
 }
 
 void check_against_ffprobe(const std::string& report,
@@ -197,8 +200,12 @@ void check_against_ffprobe(const std::string& report,
             // A top-down bitmap stores its height negated.
             EXPECT_EQ(std::llabs(number(strf, "Image hight ------------ ")),
                       stream_number(probe, stream, "height"));
-            EXPECT_EQ(number(strf, "Bits Per Pixel --------- "),
-                      bits_per_pixel(stream_text(probe, stream, "pix_fmt")));
+            if (const auto bits = bits_per_pixel(stream_text(probe, stream, "pix_fmt"))) {
+                EXPECT_EQ(number(strf, "Bits Per Pixel --------- "), *bits);
+            }
+            // The compression code's four bytes, printed as a number.
+            EXPECT_EQ(number(strf, "Compression type ------- "),
+                      stream_number(probe, stream, "codec_tag"));
         } else if (type == "audio") {
             EXPECT_EQ(field(strh, "Type ------------------- ").value_or(""), "auds");
             const long long sample_rate = stream_number(probe, stream, "sample_rate");
