@@ -1,0 +1,64 @@
+// libFuzzer target: the fuzzer's bytes are the input file, and the whole
+// report runs on them in-process, once through the redirected writer and once
+// through the console writer, at a line width picked by the input's length.
+//
+// A run stops after output_cap (16 KiB) of output, which counts as a normal
+// end: an index that promises a hundred million entries is not a hang. The cap
+// is far below the hostile tests' 16 MiB because the instrumented writers cost
+// about 40 ns a byte: at 16 MiB such an index takes the fuzzer a second, at
+// 16 KiB a millisecond, and what an index prints after its first hundred
+// entries is more of the same.
+//
+// Beyond the sanitizers, every run must end as the program ends (closing lines
+// or its error report), no item may put out more than its bound (a writer
+// looping on one item), the console output must hold no byte of the file raw,
+// and both writers must end the walk alike; a run that fails aborts, which the
+// fuzzer reports as a crash.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "hostile_run.hpp"
+
+namespace {
+
+constexpr std::size_t output_cap = 16u << 10;
+
+// Terminal widths, from the narrowest a terminal can report on.
+constexpr int line_widths[] = {80, 40, 1, 2, 7, 8, 9, 79, 132, 1000};
+
+[[noreturn]] void fail(const harness::HostileRun& run, const std::string& fault) {
+    std::fprintf(stderr, "%s writer, width %d: %s\n",
+                 run.kind == harness::WriterKind::console ? "console" : "redirected", run.width,
+                 fault.c_str());
+    std::abort();
+}
+
+void check(const harness::HostileRun& run) {
+    std::string fault = harness::ending_fault(run);
+    if (fault.empty() && run.kind == harness::WriterKind::console)
+        fault = harness::raw_byte_fault(run.output);
+    if (!fault.empty()) fail(run, fault);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    const int width = line_widths[size % std::size(line_widths)];
+    const harness::HostileRun redirected =
+        harness::run_hostile(bytes, harness::WriterKind::redirected, width, output_cap);
+    check(redirected);
+    const harness::HostileRun console =
+        harness::run_hostile(bytes, harness::WriterKind::console, width, output_cap);
+    check(console);
+    // The writer changes how the report looks, never how the walk ends.
+    if (!redirected.capped && !console.capped &&
+        (redirected.ending.reason != console.ending.reason ||
+         redirected.ending.error_number != console.ending.error_number))
+        fail(console, "ends otherwise than the redirected report");
+    return 0;
+}

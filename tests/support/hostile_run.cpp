@@ -1,0 +1,185 @@
+#include "hostile_run.hpp"
+
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include "capped_sink.hpp"
+#include "report/run_report.hpp"
+#include "runtime/console_writer.hpp"
+#include "runtime/redirected_writer.hpp"
+#include "runtime/run_time_error.hpp"
+
+namespace harness {
+
+namespace {
+
+// The input file: an anonymous in-memory file holding the bytes, so a run
+// touches no disk.
+int memory_file(std::string_view bytes) {
+    const int fd = ::memfd_create("vornelix-hostile", MFD_CLOEXEC);
+    if (fd < 0) throw std::runtime_error("memfd_create failed");
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0) {
+            ::close(fd);
+            throw std::runtime_error("writing the memory file failed");
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return fd;
+}
+
+bool ends_with(std::string_view text, std::string_view tail) {
+    return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
+}
+
+constexpr std::string_view closing_lines =
+    "Task complete.\r\nSuggested use VORNELIX filename.AVI > filename.HDR\r\n";
+// Narrower than this, the console wraps the closing lines.
+constexpr int closing_width = 51;
+
+// The writer's own escape sequences: ESC [ then H, 2 J, A, B, C, D or a
+// column number and G. Returns the sequence's length, or 0.
+std::size_t own_sequence_length(std::string_view s) {
+    if (s.size() < 3 || s[0] != '\x1b' || s[1] != '[') return 0;
+    const char final = s[2];
+    if (final == 'H' || final == 'A' || final == 'B' || final == 'C' || final == 'D') return 3;
+    if (s.size() >= 4 && s.substr(2, 2) == "2J") return 4;
+    std::size_t i = 2;
+    while (i < s.size() && i < 8 && s[i] >= '0' && s[i] <= '9') ++i;
+    if (i > 2 && i < s.size() && s[i] == 'G') return i + 1;
+    return 0;
+}
+
+// The most bytes one item of n bytes may put out: on the console a TAB at
+// width 1 is eight blanks, each on its own row (24 bytes); a glyph is at most
+// three bytes and its wrap two more; a cursor motion at a pending wrap first
+// places the cursor (ESC [ nnnn G).
+std::size_t item_output_bound(std::size_t n) { return 32 * n + 16; }
+
+// Passes every call on to the real writer, and puts out each item and each
+// line end at once, so that the sink counts the report as it grows and holds
+// every item to its bound.
+class ItemByItemWriter final : public vornelix::LineWriter {
+public:
+    ItemByItemWriter(vornelix::LineWriter& writer, CappedSink& sink)
+        : writer_(writer), sink_(sink) {}
+
+    int columns_used() const override { return writer_.columns_used(); }
+    void write_item(vornelix::Text bytes) override {
+        sink_.begin_item(bytes.size(), item_output_bound(bytes.size()));
+        writer_.write_item(bytes);
+        writer_.flush();
+        sink_.end_item();
+    }
+    void line_end() override {
+        sink_.begin_item(1, item_output_bound(1));
+        writer_.line_end();
+        writer_.flush();
+        sink_.end_item();
+    }
+    void write_system(vornelix::Text bytes) override {
+        writer_.write_system(bytes);
+        writer_.flush();
+    }
+    void flush() override { writer_.flush(); }
+
+private:
+    vornelix::LineWriter& writer_;
+    CappedSink& sink_;
+};
+
+}  // namespace
+
+HostileRun run_hostile(std::string_view bytes, WriterKind kind, int width, std::size_t cap,
+                       bool keep_output) {
+    using namespace vornelix;
+    const int fd = memory_file(bytes);
+    CappedSink sink(cap, keep_output);
+    HostileRun run;
+    run.kind = kind;
+    run.width = width;
+    {
+        OutputBuffer buffer(sink);
+        std::unique_ptr<LineWriter> writer;
+        if (kind == WriterKind::console)
+            writer = std::make_unique<ConsoleWriter>(buffer, width);
+        else
+            writer = std::make_unique<RedirectedWriter>(buffer);
+        ItemByItemWriter counted(*writer, sink);
+        ReportOutput out(counted, width);
+        BreakWatch keys;
+        ReportInput input{file_name_from_tail("HOSTILE.AVI"),
+                          [fd](const FileName&, CallSite) { return BinaryFile(fd, false); }};
+        try {
+            run.ending = run_report(input, out, keys);
+        } catch (const OutputCapReached&) {
+            run.capped = true;
+        } catch (const ItemRanAway& item) {
+            run.runaway_item = item.item_size;
+        }
+    }
+    run.output = sink.bytes();
+    return run;
+}
+
+std::string ending_fault(const HostileRun& run) {
+    using namespace vornelix;
+    if (run.runaway_item)
+        return "an item of " + std::to_string(*run.runaway_item) + " bytes put out more than " +
+               std::to_string(item_output_bound(*run.runaway_item)) + " bytes";
+    if (run.capped) return {};
+    switch (run.ending.reason) {
+    case EndingReason::normal_end:
+        if (ends_with(run.output, closing_lines)) return {};
+        if (run.kind == WriterKind::console && run.width < closing_width) return {};
+        return "normal end without the closing lines";
+    case EndingReason::run_time_error: {
+        const int number = run.ending.error_number;
+        if (number < 1 || number > 255) return "run-time error number " + std::to_string(number);
+        // The report with its location masked: "XXXX:XXXX" then CR LF.
+        const std::string report = error_report(number, {0, 0});
+        const std::size_t location = report.size() - 11;
+        if (run.output.size() >= report.size()) {
+            const std::string_view tail =
+                std::string_view(run.output).substr(run.output.size() - report.size());
+            if (tail.substr(0, location) == std::string_view(report).substr(0, location) &&
+                ends_with(tail, "\r\n"))
+                return {};
+        }
+        return "run-time error " + std::to_string(number) + " without its report at the end";
+    }
+    case EndingReason::user_break:
+        return "a break that nobody asked for";
+    }
+    return "unknown ending";
+}
+
+std::string raw_byte_fault(std::string_view out) {
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(out[i]);
+        if (byte == 0x1b) {
+            const std::size_t length = own_sequence_length(out.substr(i));
+            if (length == 0) {
+                char where[96];
+                std::snprintf(where, sizeof where, "stray ESC at output offset %zu", i);
+                return where;
+            }
+            i += length - 1;
+            continue;
+        }
+        if ((byte < 0x20 && byte != '\r' && byte != '\n' && byte != '\a') || byte == 0x7f) {
+            char where[96];
+            std::snprintf(where, sizeof where, "raw control byte %02Xh at output offset %zu", byte,
+                          i);
+            return where;
+        }
+    }
+    return {};
+}
+
+}  // namespace harness

@@ -1,0 +1,47 @@
+// One run of the whole report in-process on hostile bytes, with its output
+// capped, and the checks every such run must pass: it ended as the program
+// ends (closing lines or an error report), no item of the report ran away, and
+// on the console no byte of the file reached the terminal raw. Used by the
+// hostile-input tests and the fuzzer alike, so it stays free of the test
+// framework.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "runtime/ending.hpp"
+
+namespace harness {
+
+enum class WriterKind { redirected, console };
+
+struct HostileRun {
+    WriterKind kind = WriterKind::redirected;
+    int width = 80;
+    vornelix::Ending ending;
+    bool capped = false;  // stopped at the output cap: a normal end for these runs
+    std::optional<std::size_t> runaway_item;  // the size of an item that put out too much
+    std::string output;                       // empty unless kept
+};
+
+// A report whose output passes this many bytes is stopped there.
+inline constexpr std::size_t hostile_output_cap = 16u << 20;
+
+// The report of `bytes` as the input file, through the writer of `kind` at
+// line width `width`.
+HostileRun run_hostile(std::string_view bytes, WriterKind kind, int width = 80,
+                       std::size_t cap = hostile_output_cap, bool keep_output = true);
+
+// Empty when the run ended as the program ends: the closing lines after the
+// normal end (on the console only where they fit on a line), the error report
+// of its number after a run-time error, or the cap; otherwise what is wrong.
+std::string ending_fault(const HostileRun& run);
+
+// Empty when every escape sequence in console output is one of the writer's own
+// cursor sequences and no other control byte but CR, LF and BEL is there;
+// otherwise the first stray byte and its offset.
+std::string raw_byte_fault(std::string_view console_output);
+
+}  // namespace harness
