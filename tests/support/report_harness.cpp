@@ -9,6 +9,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -64,7 +65,15 @@ RunResult run_program(const std::vector<std::string>& args, const std::string& c
         const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         ::dup2(in, STDIN_FILENO);
         ::dup2(out, STDOUT_FILENO);
+        // Nor on standard error, when the tests themselves run at a terminal.
+        const int err = ::open("/dev/null", O_WRONLY);
+        ::dup2(err, STDERR_FILENO);
         ::setsid();  // no controlling terminal: the run sees none anywhere
+        // A run that never ends fails its test instead of holding it, and one
+        // that writes without end stops before it fills the disk.
+        ::alarm(20);
+        const rlimit output_cap{256 << 20, 256 << 20};
+        ::setrlimit(RLIMIT_FSIZE, &output_cap);
         if (!cwd.empty() && ::chdir(cwd.c_str()) != 0) ::_exit(127);
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(VORNELIX_BINARY));

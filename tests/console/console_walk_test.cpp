@@ -1,0 +1,142 @@
+// The report drawn on a terminal: every byte of an id as its code page 437
+// glyph, NUL as an empty cell, no raw escape from the file, the pending wrap
+// at the screen's width, and the fit rule at W=40 on the terminal and in a
+// redirected report alike.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "pty_harness.hpp"
+#include "report_harness.hpp"
+#include "riff_builder.hpp"
+#include "runtime/cp437_glyphs.hpp"
+
+namespace {
+
+using namespace std::string_literals;
+using riff::chunk;
+
+// What the program wrote: the terminal turns each LF into CR LF on its way.
+std::string as_written(std::string screen) {
+    for (std::size_t at; (at = screen.find("\r\r\n")) != std::string::npos;)
+        screen.replace(at, 3, "\r\n");
+    return screen;
+}
+
+struct ConsoleRun {
+    int exit_status;
+    std::string screen;
+};
+
+ConsoleRun run_on_terminal(const std::string& bytes, unsigned short columns) {
+    harness::TempDir dir;
+    dir.write("clip.avi", bytes);
+    harness::PtySession run({.args = {"clip.avi"}, .cwd = dir.path(), .columns = columns});
+    const int status = run.wait_exit();
+    return {status, as_written(run.screen())};
+}
+
+std::string glyphs_of(std::string_view id) {
+    std::string shown;
+    for (char byte : id) shown += vornelix::cp437_glyph(static_cast<unsigned char>(byte));
+    return shown;
+}
+
+// Ids made of every byte from 80h to FFh and of the control bytes that the
+// screen shows as pictures (all below 20h but BEL, TAB, LF, 0Bh, 0Ch, CR and
+// the cursor moves 1Ch to 1Fh), ESC among them.
+std::vector<std::string> picture_ids() {
+    std::vector<std::string> ids;
+    for (int byte = 0x80; byte <= 0xFF; byte += 4)
+        ids.push_back({static_cast<char>(byte), static_cast<char>(byte + 1),
+                       static_cast<char>(byte + 2), static_cast<char>(byte + 3)});
+    const std::string low = "\x01\x02\x03\x04\x05\x06\x08\x0e\x0f\x10\x11\x12\x13\x14\x15\x16"
+                            "\x17\x18\x19\x1a\x1b\x1b\x1b\x1b";
+    for (std::size_t at = 0; at < low.size(); at += 4) ids.push_back(low.substr(at, 4));
+    ids.push_back("\x1b[2J");
+    ids.push_back("\x1b]0;");
+    return ids;
+}
+
+TEST(ConsoleWalk, IdsShowAsGlyphsAndNeverAsRawEscapes) {
+    std::string body;
+    for (const std::string& id : picture_ids()) body += chunk(id, "ab");
+    const ConsoleRun run = run_on_terminal(riff::file(body), 80);
+    EXPECT_EQ(run.exit_status, 0);
+    for (const std::string& id : picture_ids())
+        EXPECT_NE(run.screen.find("CHUNK sig = " + glyphs_of(id) + ", length =  2 \r\n"),
+                  std::string::npos)
+            << glyphs_of(id);
+    EXPECT_NE(run.screen.find("CHUNK sig = ☺☻♥♦, length =  2 "), std::string::npos);
+    EXPECT_NE(run.screen.find("CHUNK sig = ←[2J, length =  2 "), std::string::npos);
+    EXPECT_EQ(run.screen.find('\x1b'), std::string::npos) << "a raw ESC reached the terminal";
+    EXPECT_NE(run.screen.find("Task complete.\r\n"), std::string::npos);
+}
+
+TEST(ConsoleWalk, NulShowsAsAnEmptyCell) {
+    const ConsoleRun run =
+        run_on_terminal(riff::file(chunk("\0\0\0\0"s, "ab") + chunk("A\0\0B"s, "")), 80);
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_NE(run.screen.find("\r\nCHUNK sig =     , length =  2 \r\n"), std::string::npos)
+        << run.screen;
+    EXPECT_NE(run.screen.find("\r\nCHUNK sig = A  B, length =  0 \r\n"), std::string::npos);
+    // The all-zero header read past the end of the file.
+    EXPECT_NE(run.screen.find("\r\nCHUNK sig =     , length =  0 \r\nUnknown CHUNK type\r\n"
+                              "Task complete.\r\n"),
+              std::string::npos);
+}
+
+// "CHUNK sig = LIST, length =  1234 " is 33 characters: on a 33-column screen
+// it fills the row, and its line end leaves no empty row.
+TEST(ConsoleWalk, LineOfExactlyTheWidthLeavesNoEmptyRow) {
+    const ConsoleRun run =
+        run_on_terminal(riff::file(riff::list("movi", chunk("00db", "ab"), 1234)), 33);
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_NE(run.screen.find("\r\nCHUNK sig = LIST, length =  1234 \r\nCHUNK type = movi\r\n"),
+              std::string::npos)
+        << run.screen;
+}
+
+// On a 10-column screen the banner fills a row; its next glyph starts a new one.
+TEST(ConsoleWalk, GlyphAfterAFullRowStartsTheNextRow) {
+    const ConsoleRun run = run_on_terminal(riff::file(""), 10);
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_NE(run.screen.find("\r\n\r\nVornelix V\r\n1.00\r\n"), std::string::npos) << run.screen;
+}
+
+// At W=40 the RIFF line has used 32 columns when ", Chunk = " comes: the
+// 10-character item starts a new line.
+TEST(ConsoleWalk, RiffLineBreaksAtFortyColumns) {
+    const std::string bytes = riff::file(chunk("JUNK", "ab"), "AVI ", 1000);
+    const std::string broken = "RIFF data = RIFF, Length = 1000 \r\n, Chunk = AVI \r\n";
+
+    const ConsoleRun console = run_on_terminal(bytes, 40);
+    EXPECT_EQ(console.exit_status, 0);
+    EXPECT_NE(console.screen.find(broken), std::string::npos) << console.screen;
+
+    // Redirected, with the terminal on standard input, or only on standard error.
+    for (bool stdin_from_dev_null : {false, true}) {
+        harness::TempDir dir;
+        dir.write("clip.avi", bytes);
+        const std::string report = dir.path() + "/clip.hdr";
+        harness::PtySession run({.args = {"clip.avi"},
+                                 .cwd = dir.path(),
+                                 .columns = 40,
+                                 .stdout_file = report,
+                                 .stdin_from_dev_null = stdin_from_dev_null});
+        EXPECT_EQ(run.wait_exit(), 0);
+        EXPECT_EQ(harness::read_file(report).substr(0, 20 + broken.size()),
+                  "\r\n\r\nVornelix V1.00\r\n" + broken)
+            << stdin_from_dev_null;
+    }
+
+    // With no terminal anywhere W is 80: the line stays whole.
+    harness::TempDir dir;
+    dir.write("clip.avi", bytes);
+    const harness::RunResult run = harness::run_program({"clip.avi"}, dir.path());
+    EXPECT_NE(run.output.find("RIFF data = RIFF, Length = 1000 , Chunk = AVI \r\n"),
+              std::string::npos);
+}
+
+}  // namespace

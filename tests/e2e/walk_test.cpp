@@ -1,0 +1,195 @@
+// The chunk walk end to end: the built program on fixture files, its whole
+// report compared byte for byte with tests/expected/walk/.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "report_harness.hpp"
+#include "riff_builder.hpp"
+
+namespace {
+
+using namespace std::string_literals;
+using riff::chunk;
+using riff::le32;
+using riff::list;
+
+constexpr std::int64_t largest_long = 2147483647;
+
+std::string frame(char fill, std::size_t size = 24) { return std::string(size, fill); }
+
+std::string typical_file() {
+    const std::string hdrl = list("hdrl", riff::avih({}) + list("strl", riff::strh({}) +
+                                                                        riff::strf({}) +
+                                                                        chunk("strn", "video\0"s)));
+    const std::string info = list("INFO", chunk("ISFT", "fixture builder\0"s) +
+                                              chunk("ICMT", "odd\0"s + "x"));  // odd: padded
+    const std::string movi = list("movi", chunk("00db", frame('\x40')) + chunk("01wb", "\x01\x02\x03"s) +
+                                              chunk("00db", frame('\x80')));
+    const std::string index =
+        riff::idx1({{"00db", 0x10, 4, 24}, {"01wb", 0, 36, 3}, {"00db", 0x10, 48, 24}});
+    return riff::file(hdrl + info + chunk("JUNK", std::string(12, '\0')) + movi + index);
+}
+
+struct WalkCase {
+    std::string name;  // also the expected report's file name
+    std::string bytes;
+    int exit_status;
+};
+
+std::vector<WalkCase> walk_cases() {
+    const std::string end = chunk("JUNK", "ab");
+    std::vector<WalkCase> cases = {
+        {"typical", typical_file(), 0},
+        {"empty", "", 0},
+        {"twelve_bytes", riff::file(""), 0},
+        // A chunk of odd length is followed by its pad byte; the next header
+        // comes after it.
+        {"odd_length", riff::file(list("movi", chunk("00db", "abc") + chunk("01wb", "12345") +
+                                                   chunk("00db", "abcd"))), 0},
+        {"case_variants", riff::file(chunk("list", "abcd") + chunk("Avih", frame('a', 56)) +
+                                     chunk("junk", "12") + chunk("IDX1", frame('x', 16)) + end), 0},
+        {"second_riff",
+         riff::file(chunk("RIFF", "AVI " + chunk("avih", frame('a', 56))) + end), 0},
+        // A LIST of any length is entered: its type, then the chunks behind it.
+        {"list_negative_length", riff::file(list("movi", chunk("00db", "ab"), -4)), 0},
+        {"list_zero_length", riff::file(list("movi", chunk("00db", "ab"), 0)), 0},
+        {"list_most_negative_length",
+         riff::file(list("movi", chunk("00db", "ab"), -largest_long - 1)), 0},
+        // Overflow of the position after the body: error 6 after the chunk line.
+        {"overflow", riff::file(chunk("big ", "abcd", largest_long)), 6},
+        {"overflow_of_pad", riff::file(chunk("big ", "abcd", largest_long - 20)), 6},
+        {"largest_position", riff::file(chunk("big ", "abcd", largest_long - 21)), 0},
+        // NextChunkPos below 1: error 63.
+        {"negative_seek", riff::file(chunk("neg ", "", -100)), 63},
+        {"negative_seek_of_frame", riff::file(chunk("00db", "", -22)), 63},
+        {"ids_with_control_bytes",
+         riff::file(chunk("A\0BC"s, "12") + chunk("A\rBC", "12") + chunk("A\nBC", "12") +
+                    chunk("A\tBC", "12") + chunk("A\vBC", "12") + chunk("A\fBC", "12") +
+                    chunk("\0\0\0\0"s, "12") + end), 0},
+        // A dropped frame is an empty chunk: stepped over, the walk goes on.
+        {"dropped_frame", riff::file(list("movi", chunk("00dc", frame('a')) + chunk("00dc", "") +
+                                                      chunk("00dc", frame('b')))), 0},
+        {"empty_unknown_chunk", riff::file(chunk("ISFT", "") + end), 0},
+        // Zero filler (an all-zero header) ends the walk: what follows is not read.
+        {"zero_filler", riff::file(chunk("JUNK", "ab") + std::string(16, '\0') + end), 0},
+        // A seek back onto the chunk's own header would repeat for ever: the walk
+        // stops there, with the normal end.
+        {"frame_minus_8", riff::file(chunk("00db", "", -8) + end), 0},
+        {"junk_minus_8", riff::file(chunk("JUNK", "", -8) + end), 0},
+        {"avih_minus_8", riff::file(chunk("avih", frame('\0', 56), -8) + end), 0},
+        {"unknown_minus_8", riff::file(chunk("abcd", "", -8) + end), 0},
+        // -7 with its pad lands two bytes on, inside its own header: the walk
+        // goes on from there.
+        {"frame_minus_7", riff::file(chunk("00db", "", -7) + end), 0},
+    };
+    // 1 to 7 bytes after the last chunk: read as the start of a header.
+    const std::string tail = "abcd\x03\x00\x00"s;
+    for (std::size_t k = 1; k <= 7; ++k)
+        cases.push_back({"trailing_" + std::to_string(k) + "_bytes",
+                         riff::file(end) + tail.substr(0, k), 0});
+    return cases;
+}
+
+TEST(WalkReport, WholeReportsByteForByte) {
+    for (const WalkCase& c : walk_cases()) {
+        SCOPED_TRACE(c.name);
+        harness::TempDir dir;
+        dir.write("input.avi", c.bytes);
+        const harness::RunResult run = harness::run_program({"input.avi"}, dir.path());
+        EXPECT_EQ(run.exit_status, c.exit_status);
+        harness::expect_matches_expected(harness::mask_location(run.output),
+                                         "walk/" + c.name + ".hdr");
+        EXPECT_EQ(harness::read_file(dir.path() + "/input.avi"), c.bytes) << "the input is never written";
+    }
+}
+
+// The engine in-process gives the same bytes as the program, also for the
+// failing runs.
+TEST(WalkReport, InProcessEqualsProgram) {
+    for (const WalkCase& c : walk_cases()) {
+        SCOPED_TRACE(c.name);
+        const harness::RunResult run = harness::report_of_bytes(c.bytes);
+        EXPECT_EQ(run.exit_status, c.exit_status);
+        harness::expect_matches_expected(harness::mask_location(run.output),
+                                         "walk/" + c.name + ".hdr");
+    }
+}
+
+TEST(WalkReport, MissingFileIsFileNotFoundAndCreatesNothing) {
+    harness::TempDir dir;
+    const harness::RunResult run = harness::run_program({"missing.avi"}, dir.path());
+    EXPECT_EQ(run.exit_status, 53);
+    harness::expect_matches_expected(harness::mask_location(run.output), "walk/missing_file.hdr");
+    EXPECT_TRUE(dir.names().empty());
+}
+
+TEST(WalkReport, MissingDirectoryIsPathNotFound) {
+    harness::TempDir dir;
+    const harness::RunResult run = harness::run_program({"nowhere/clip.avi"}, dir.path());
+    EXPECT_EQ(run.exit_status, 76);
+    EXPECT_NE(run.output.find("\r\nPath not found in line No line number in module VORNELIX"),
+              std::string::npos)
+        << run.output;
+    EXPECT_TRUE(dir.names().empty());
+}
+
+// No name, or blanks only: the default name 2-Frames.AVI.
+TEST(WalkReport, DefaultName) {
+    harness::TempDir dir;
+    dir.write("2-Frames.AVI", riff::two_frames_sample());
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{}, std::vector<std::string>{"  "}}) {
+        const harness::RunResult run = harness::run_program(args, dir.path());
+        EXPECT_EQ(run.exit_status, 0) << args.size();
+        harness::expect_matches_expected(run.output, "2-Frames.hdr");
+    }
+}
+
+// The name is upper-cased; on a case-sensitive disk it is found ignoring case.
+TEST(WalkReport, LowerCaseNameOpensLowerCaseFile) {
+    harness::TempDir dir;
+    dir.write("clip.avi", riff::two_frames_sample());
+    dir.write("videos/clip.avi", riff::two_frames_sample());
+    for (const char* name : {"clip.avi", "videos/Clip.AVI"}) {
+        const harness::RunResult run = harness::run_program({name}, dir.path());
+        EXPECT_EQ(run.exit_status, 0) << name;
+        harness::expect_matches_expected(run.output, "2-Frames.hdr");
+    }
+    const std::vector<std::string> names = {"clip.avi", "videos"};
+    EXPECT_EQ(dir.names(), names);
+}
+
+// The location names the failing step of the report: the same step always gives
+// the same pair, different steps different pairs.
+TEST(WalkReport, FailureLocationIdentifiesTheCallSite) {
+    auto location_of = [](const std::string& bytes) {
+        const harness::RunResult run = harness::report_of_bytes(bytes);
+        std::smatch found;
+        static const std::regex location(" at address ([0-9A-F]{4}:[0-9A-F]{4})\r\n$");
+        EXPECT_TRUE(std::regex_search(run.output, found, location)) << run.output;
+        return found.size() > 1 ? found[1].str() : std::string();
+    };
+    const std::string overflow = location_of(riff::file(chunk("big ", "", largest_long)));
+    EXPECT_EQ(location_of(riff::file(chunk("big ", "", largest_long))), overflow);
+    EXPECT_EQ(location_of(riff::file(chunk("JUNK", "ab") + chunk("big ", "", largest_long - 25))),
+              overflow);
+    const std::string pad_overflow =
+        location_of(riff::file(chunk("big ", "", largest_long - 20)));
+    const std::string other_seek = location_of(riff::file(chunk("neg ", "", -100)));
+    const std::string frame_seek = location_of(riff::file(chunk("00db", "", -100)));
+    EXPECT_EQ(location_of(riff::file(chunk("neg2", "", -50))), other_seek);
+    const std::vector<std::string> distinct = {overflow, pad_overflow, other_seek, frame_seek};
+    for (std::size_t i = 0; i < distinct.size(); ++i)
+        for (std::size_t j = i + 1; j < distinct.size(); ++j)
+            EXPECT_NE(distinct[i], distinct[j]) << i << " and " << j;
+    // The program gives the engine's pair.
+    harness::TempDir dir;
+    dir.write("input.avi", riff::file(chunk("big ", "", largest_long)));
+    const harness::RunResult run = harness::run_program({"input.avi"}, dir.path());
+    EXPECT_NE(run.output.find(" at address " + overflow + "\r\n"), std::string::npos) << run.output;
+}
+
+}  // namespace
