@@ -14,11 +14,20 @@ Ending run_report(const ReportInput& input, ReportOutput& out, BreakWatch& keys)
         file.on_wait([&out] { out.flush(); });
         return file;
     };
+    // The printer-echo key switches this output's echo; a pause first puts
+    // the report so far out.
+    struct AttachedOutput {
+        BreakWatch& keys;
+        ~AttachedOutput() { keys.attach_output(nullptr); }
+    } attached{keys};
+    keys.attach_output(&out);
     Ending ending;
     try {
         chunk_walk(session, input.name, open);
     } catch (const ProgramEnd& end) {
         ending.reason = end.reason;
+        // At the start of a line, with no line end before or after it.
+        if (end.reason == EndingReason::user_break) out.write_system("*Break*");
     } catch (const RunTimeError& failure) {
         ending = {EndingReason::run_time_error, failure.number};
         out.write_system(error_report(failure.number, failure_location(failure.where)));

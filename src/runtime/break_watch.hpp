@@ -6,22 +6,66 @@
 
 namespace vornelix {
 
+class ReportOutput;
+
+// The requests one look at the keyboard (or one signal) makes, posted together.
+struct KeyRequests {
+    bool break_run = false;
+    bool pause = false;  // flips the pause: starts it, or ends a pause in progress
+    bool printer_echo = false;
+};
+
+// The process's keyboard watch, as check_break sees it.
+class KeyboardSource {
+public:
+    virtual ~KeyboardSource() = default;
+    // On the first check_break: from here on keys are watched.
+    virtual void install() = 0;
+    // Before "*Break*": every key typed so far is dropped.
+    virtual void discard_typed_keys() = 0;
+};
+
 class BreakWatch {
 public:
+    // No keyboard: requests come only from post() (tests, in-process runs).
+    BreakWatch() = default;
+    // The first check_break installs the source's watch.
+    explicit BreakWatch(KeyboardSource& source) : source_(&source), event_(true) {}
+    BreakWatch(const BreakWatch&) = delete;
+    BreakWatch& operator=(const BreakWatch&) = delete;
+
     // Called before every step of the report: when no request waits, one
-    // atomic exchange and one test.
+    // atomic exchange and one test. A break ends the run by throwing
+    // ProgramEnd{user_break}, after the typed keys have been dropped.
     void check_break() {
         if (!event_.exchange(false, std::memory_order_acquire)) return;
         act_on_requests();
     }
 
-    // For the watch: a request is waiting.
-    void signal_event() { event_.store(true, std::memory_order_release); }
+    // For the watch, from any thread (not from a signal handler): records the
+    // requests and wakes a check_break that waits in a pause.
+    void post(KeyRequests requests);
+    // Read by the watch: a break key while paused only resumes.
+    bool paused() const { return paused_.load(std::memory_order_acquire); }
+    // A break request that check_break has not fetched yet.
+    bool break_pending() const { return break_requested_.load(std::memory_order_acquire); }
+
+    // The report's output, for the printer-echo switch and to put the report
+    // out before a pause waits; none attached, neither happens.
+    void attach_output(ReportOutput* out) { out_ = out; }
 
 private:
     void act_on_requests();
+    void wait_for_event();
 
+    KeyboardSource* source_ = nullptr;
+    ReportOutput* out_ = nullptr;
+    bool installed_ = false;
     std::atomic<bool> event_{false};
+    std::atomic<bool> break_requested_{false};
+    std::atomic<bool> pause_requested_{false};
+    std::atomic<bool> printer_echo_requested_{false};
+    std::atomic<bool> paused_{false};
 };
 
 }  // namespace vornelix

@@ -85,6 +85,7 @@ void ConsoleWriter::write_item(Text bytes) {
             break;
         }
     }
+    if (echo_.on()) echo_.echo(bytes);
 }
 
 void ConsoleWriter::write_system(Text bytes) {

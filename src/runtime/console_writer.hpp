@@ -6,6 +6,7 @@
 
 #include "runtime/byte_sink.hpp"
 #include "runtime/line_writer.hpp"
+#include "runtime/printer_echo.hpp"
 
 namespace vornelix {
 
@@ -18,9 +19,13 @@ public:
     // The cursor column - 1; W while a wrap is pending.
     int columns_used() const override { return column_ - 1; }
     void write_item(Text bytes) override;
-    void line_end() override { new_line(); }
+    void line_end() override {
+        new_line();
+        if (echo_.on()) echo_.echo("\r");
+    }
     void write_system(Text bytes) override;
     void flush() override { out_.flush(); }
+    void toggle_printer_echo() override { echo_.toggle(); }
 
 private:
     void put_glyph(unsigned char byte);
@@ -32,6 +37,7 @@ private:
     OutputBuffer& out_;
     int width_;
     int column_;  // 1-based; W + 1 is a pending wrap, the cursor stays in column W
+    PrinterEcho echo_;
 };
 
 }  // namespace vornelix

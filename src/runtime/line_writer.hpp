@@ -21,6 +21,14 @@ public:
     virtual void write_system(Text bytes) = 0;
     // Everything written so far reaches its destination.
     virtual void flush() = 0;
+    // Switches the printer echo; only the console writer echoes.
+    virtual void toggle_printer_echo() {}
+};
+
+// Thrown by a writer whose device fails (the printer echo); the put operation
+// turns it into run-time error `number` at the report's call.
+struct DeviceFailure {
+    int number;
 };
 
 }  // namespace vornelix

@@ -4,8 +4,10 @@
 
 #include <cstdint>
 
+#include "runtime/call_site.hpp"
 #include "runtime/line_writer.hpp"
 #include "runtime/number_form.hpp"
+#include "runtime/run_time_error.hpp"
 #include "runtime/text.hpp"
 
 namespace vornelix {
@@ -16,25 +18,48 @@ class ReportOutput {
 public:
     ReportOutput(LineWriter& writer, int line_width) : writer_(writer), width_(line_width) {}
 
-    void put_text(Text text) {
-        fit(text.size());
-        writer_.write_item(text);
+    // A device behind the writer that fails (the printer echo) raises its
+    // error at the report's own call of the operation.
+    void put_text(Text text, CallSite where = CallSite::current()) {
+        try {
+            write_fitted(text);
+        } catch (const DeviceFailure& failure) {
+            raise_error(failure.number, where);
+        }
     }
-    void put_line(Text text) {
-        put_text(text);
-        writer_.line_end();
+    void put_line(Text text, CallSite where = CallSite::current()) {
+        try {
+            write_fitted(text);
+            writer_.line_end();
+        } catch (const DeviceFailure& failure) {
+            raise_error(failure.number, where);
+        }
     }
-    void put_long(std::int32_t value, LineEnd ending = LineEnd::keep_open) {
-        put_text(number_text(value).text());
-        if (ending == LineEnd::end_line) writer_.line_end();
+    void put_long(std::int32_t value, LineEnd ending = LineEnd::keep_open,
+                  CallSite where = CallSite::current()) {
+        try {
+            char number[sizeof(NumberText::bytes)];
+            write_fitted(Text(number, write_number_text(value, number)));
+            if (ending == LineEnd::end_line) writer_.line_end();
+        } catch (const DeviceFailure& failure) {
+            raise_error(failure.number, where);
+        }
     }
-    void put_integer(std::int16_t value, LineEnd ending) { put_long(value, ending); }
+    void put_integer(std::int16_t value, LineEnd ending, CallSite where = CallSite::current()) {
+        put_long(value, ending, where);
+    }
 
     void write_system(Text bytes) { writer_.write_system(bytes); }
     void flush() { writer_.flush(); }
+    void toggle_printer_echo() { writer_.toggle_printer_echo(); }
     int line_width() const { return width_; }
 
 private:
+    void write_fitted(Text text) {
+        fit(text.size());
+        writer_.write_item(text);
+    }
+
     // An item that does not fit on what is left of the line starts a new one,
     // unless the line is still empty; the item is then written whole.
     void fit(std::size_t size) {
