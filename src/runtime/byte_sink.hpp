@@ -42,6 +42,8 @@ private:
 // those are the places that call flush().
 class OutputBuffer {
 public:
+    static constexpr std::size_t capacity = 64 * 1024;
+
     explicit OutputBuffer(ByteSink& sink) : sink_(sink) {}
     OutputBuffer(const OutputBuffer&) = delete;
     OutputBuffer& operator=(const OutputBuffer&) = delete;
@@ -57,6 +59,13 @@ public:
         std::memcpy(data_ + used_, bytes.data(), bytes.size());
         used_ += bytes.size();
     }
+    // The same for one report item (a label, a number, an id): rarely more
+    // than a few dozen bytes, so copied by words rather than by a call.
+    void put_item(Text bytes) {
+        if (bytes.size() > capacity - used_) return put_past_end(bytes);
+        copy_short(data_ + used_, bytes.data(), bytes.size());
+        used_ += bytes.size();
+    }
     void flush() {
         if (used_ == 0) return;
         sink_.write(Text(data_, used_));
@@ -64,11 +73,26 @@ public:
     }
 
 private:
+    static void copy_short(char* to, const char* from, std::size_t n) {
+        if (n > 16) return static_cast<void>(std::memcpy(to, from, n));
+        if (n >= 8) return copy_overlapping<8>(to, from, n);
+        if (n >= 4) return copy_overlapping<4>(to, from, n);
+        for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
+    }
+    // n bytes, W <= n <= 2W: the first W and the last W.
+    template <std::size_t W>
+    static void copy_overlapping(char* to, const char* from, std::size_t n) {
+        char head[W], tail[W];
+        std::memcpy(head, from, W);
+        std::memcpy(tail, from + n - W, W);
+        std::memcpy(to, head, W);
+        std::memcpy(to + n - W, tail, W);
+    }
+
     // What does not fit drains the buffer first; an item larger than the whole
     // buffer then goes straight to the sink, after the bytes before it.
     void put_past_end(Text bytes);
 
-    static constexpr std::size_t capacity = 64 * 1024;
     ByteSink& sink_;
     std::size_t used_ = 0;
     char data_[capacity];

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 namespace vornelix {
 
@@ -20,33 +22,60 @@ constexpr std::array<ByteKind, 256> byte_kinds = [] {
     return kinds;
 }();
 
-// The length of the leading run of bytes that are written as they are and
-// each move the column by one.
-std::size_t ordinary_run(Text bytes) {
-    std::size_t run = 0;
-    while (run < bytes.size() &&
-           byte_kinds[static_cast<unsigned char>(bytes[run])] == ByteKind::ordinary)
-        ++run;
-    return run;
+// Every byte from here up is ordinary.
+constexpr unsigned ordinary_from = [] {
+    unsigned above_last_special = 0;
+    for (unsigned byte = 0; byte < 256; ++byte)
+        if (byte_kinds[byte] != ByteKind::ordinary) above_last_special = byte + 1;
+    return above_last_special;
+}();
+static_assert(ordinary_from <= 0x80, "the word test below needs the specials in 00h-7Fh");
+
+// True when no byte of the word is below ordinary_from. (A borrow can only
+// mark bytes above one that really is below, so the answer is exact.)
+template <typename Word>
+bool word_is_ordinary(const char* bytes) {
+    constexpr Word ones = static_cast<Word>(~Word{0}) / 0xFF;
+    constexpr Word high_bits = ones * 0x80;
+    Word word;
+    std::memcpy(&word, bytes, sizeof word);
+    return ((word - ones * ordinary_from) & ~word & high_bits) == 0;
+}
+
+// Whether every byte of the item is written as it is and moves the column by
+// one, tested a word at a time (the last word may overlap the one before).
+bool all_ordinary(Text bytes) {
+    const char* data = bytes.data();
+    const std::size_t size = bytes.size();
+    if (size >= 8) {
+        for (std::size_t at = 0; at + 8 < size; at += 8)
+            if (!word_is_ordinary<std::uint64_t>(data + at)) return false;
+        return word_is_ordinary<std::uint64_t>(data + size - 8);
+    }
+    if (size >= 4)
+        return word_is_ordinary<std::uint32_t>(data) &&
+               word_is_ordinary<std::uint32_t>(data + size - 4);
+    for (std::size_t at = 0; at < size; ++at)
+        if (byte_kinds[static_cast<unsigned char>(data[at])] != ByteKind::ordinary) return false;
+    return true;
 }
 
 }  // namespace
 
 void RedirectedWriter::write_item(Text bytes) {
-    // Labels and numbers are all ordinary bytes: one copy, one column update.
-    while (!bytes.empty()) {
-        const std::size_t run = ordinary_run(bytes);
-        out_.put(bytes.substr(0, run));
-        column_ += static_cast<int>(run);
-        if (run == bytes.size()) return;
-        write_special(bytes[run]);
-        bytes.remove_prefix(run + 1);
-    }
+    if (!all_ordinary(bytes)) return write_byte_by_byte(bytes);
+    // Labels, numbers and nearly every id: one copy, one column update.
+    out_.put_item(bytes);
+    column_ += static_cast<int>(bytes.size());
 }
 
-void RedirectedWriter::write_special(char byte) {
+void RedirectedWriter::write_byte_by_byte(Text bytes) {
+    for (char byte : bytes) write_byte(byte);
+}
+
+void RedirectedWriter::write_byte(char byte) {
     switch (byte_kinds[static_cast<unsigned char>(byte)]) {
-    case ByteKind::ordinary:  // taken by the run above; kept for the table's sake
+    case ByteKind::ordinary:
         out_.put(byte);
         ++column_;
         break;

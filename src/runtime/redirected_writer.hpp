@@ -21,8 +21,10 @@ public:
     void flush() override { out_.flush(); }
 
 private:
-    // A byte that is not written as itself or does not move the column by one.
-    void write_special(char byte);
+    // An item holding bytes that the table treats apart (NUL, CR, LF, TAB...).
+    void write_byte_by_byte(Text bytes);
+    // One byte through the table.
+    void write_byte(char byte);
 
     OutputBuffer& out_;
     int column_ = 1;  // where the next byte stands on the current line

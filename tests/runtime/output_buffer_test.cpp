@@ -1,0 +1,83 @@
+#include "runtime/byte_sink.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace vornelix {
+namespace {
+
+// Keeps every block the buffer hands on, to check their order and sizes.
+class BlockSink final : public ByteSink {
+public:
+    void write(Text bytes) override { blocks.emplace_back(bytes); }
+    std::string joined() const {
+        std::string all;
+        for (const std::string& block : blocks) all += block;
+        return all;
+    }
+    std::vector<std::string> blocks;
+};
+
+// Distinct bytes, so a byte copied to the wrong place shows.
+std::string pattern(std::size_t size, char first) {
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(first + i % 61);
+    return bytes;
+}
+
+TEST(OutputBuffer, EveryItemLengthAtEveryPlaceNearTheEnd) {
+    // Items of 0 to 40 bytes through both puts, starting from fill levels that
+    // make them end before, exactly at and beyond the buffer's end.
+    constexpr std::size_t capacity = OutputBuffer::capacity;
+    for (std::size_t size = 0; size <= 40; ++size) {
+        for (std::size_t lead = capacity - size - 2; lead <= capacity; ++lead) {
+            for (bool as_item : {false, true}) {
+                BlockSink sink;
+                const std::string before = pattern(lead, 'A'), item = pattern(size, '0');
+                {
+                    OutputBuffer buffer(sink);
+                    buffer.put(before);
+                    if (as_item)
+                        buffer.put_item(item);
+                    else
+                        buffer.put(item);
+                    buffer.put('!');
+                }
+                ASSERT_EQ(sink.joined(), before + item + "!")
+                    << size << " bytes after " << lead << (as_item ? " as an item" : "");
+                for (const std::string& block : sink.blocks) ASSERT_LE(block.size(), capacity);
+            }
+        }
+    }
+}
+
+TEST(OutputBuffer, ItemLargerThanTheBufferFollowsTheBytesBeforeIt) {
+    BlockSink sink;
+    const std::string large = pattern(3 * OutputBuffer::capacity + 5, 'a');
+    {
+        OutputBuffer buffer(sink);
+        buffer.put("head");
+        buffer.put(large);
+        buffer.put_item("tail");
+    }
+    EXPECT_EQ(sink.joined(), "head" + large + "tail");
+    ASSERT_EQ(sink.blocks.size(), 3u);  // what was held, the large item whole, the rest
+    EXPECT_EQ(sink.blocks[0], "head");
+}
+
+TEST(OutputBuffer, NothingReachesTheSinkBeforeAFlushOrAFullBuffer) {
+    BlockSink sink;
+    OutputBuffer buffer(sink);
+    buffer.put("abc");
+    buffer.put_item("def");
+    EXPECT_TRUE(sink.blocks.empty());
+    buffer.flush();
+    EXPECT_EQ(sink.joined(), "abcdef");
+    buffer.flush();  // nothing held: no empty write
+    EXPECT_EQ(sink.blocks.size(), 1u);
+}
+
+}  // namespace
+}  // namespace vornelix
