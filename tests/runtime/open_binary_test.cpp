@@ -58,6 +58,15 @@ TEST(OpenBinary, HostFailuresAsRunTimeErrors) {
     EXPECT_EQ(dir.names(), expected_names) << "a failed open creates nothing";
 }
 
+TEST(OpenBinary, EmptyNameIsBadFileNameOrNumber) {
+    try {
+        open_binary(FileName{"", ""});
+        ADD_FAILURE() << "an empty name opened";
+    } catch (const RunTimeError& failure) {
+        EXPECT_EQ(failure.number, error::bad_file_name_or_number);
+    }
+}
+
 TEST(OpenBinary, WildcardOnlyInTheLastComponent) {
     harness::TempDir dir;
     dir.write("a*b/clip.avi", "clip");
