@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <stdexcept>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,7 +30,36 @@ PtySession::PtySession(const PtyOptions& options) {
             ::dup2(in, STDIN_FILENO);
             ::close(in);
         }
+        if (options.stdout_to_closed_pipe) {
+            int ends[2];
+            if (::pipe(ends) != 0) ::_exit(127);
+            ::close(ends[0]);
+            ::dup2(ends[1], STDOUT_FILENO);
+            ::close(ends[1]);
+        }
         if (!options.cwd.empty() && ::chdir(options.cwd.c_str()) != 0) ::_exit(127);
+        // Nothing of the test's own (a FIFO's write end, say) stays open in the program.
+        for (int fd = 3; fd < 1024; ++fd) ::close(fd);
+        if (options.background) {
+            // This process keeps the terminal's foreground; the program runs in
+            // a group of its own and this one hands on its ending.
+            const pid_t program = ::fork();
+            if (program < 0) ::_exit(127);
+            if (program > 0) {
+                ::setpgid(program, program);
+                int status = 0;
+                while (::waitpid(program, &status, WUNTRACED) < 0 && errno == EINTR) {
+                }
+                if (WIFSTOPPED(status)) {
+                    ::kill(program, SIGKILL);
+                    ::_exit(200);
+                }
+                ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+            }
+            ::setpgid(0, 0);
+            // The program does not outlive a test that ends first.
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        }
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(VORNELIX_BINARY));
         for (const std::string& arg : options.args) argv.push_back(const_cast<char*>(arg.c_str()));
@@ -93,6 +123,41 @@ int PtySession::wait_exit(std::chrono::milliseconds limit) {
     // What the program wrote just before it ended.
     for (int i = 0; i < 5; ++i) drain(std::chrono::milliseconds(10));
     return status_;
+}
+
+bool PtySession::wait_quiet(std::chrono::milliseconds quiet, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    auto last_change = std::chrono::steady_clock::now();
+    std::size_t seen = screen_.size();
+    while (std::chrono::steady_clock::now() < deadline) {
+        drain(std::chrono::milliseconds(20));
+        const auto now = std::chrono::steady_clock::now();
+        if (screen_.size() != seen) {
+            seen = screen_.size();
+            last_change = now;
+        } else if (now - last_change >= quiet) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool PtySession::wait_for_more(std::size_t size, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (screen_.size() <= size) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        drain(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+bool PtySession::wait_settings_changed(std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (same_settings(settings(), before_)) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        drain(std::chrono::milliseconds(5));
+    }
+    return true;
 }
 
 termios PtySession::settings() const {

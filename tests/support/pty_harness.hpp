@@ -17,6 +17,11 @@ struct PtyOptions {
     unsigned short columns = 80, rows = 24;
     std::string stdout_file;         // non-empty: standard output redirected into this file
     bool stdin_from_dev_null = false;
+    bool stdout_to_closed_pipe = false;  // standard output a pipe whose reader has gone
+    // Run in a process group of its own that is not the terminal's foreground,
+    // as a shell runs `program &`. The exit status is the program's, or 200
+    // when it was stopped (it is then killed).
+    bool background = false;
 };
 
 class PtySession {
@@ -34,6 +39,17 @@ public:
     // Reads until the program has ended (or the time is up) and returns its
     // exit status (128 + signal for a signal; -1 when it did not end in time).
     int wait_exit(std::chrono::milliseconds limit = std::chrono::seconds(10));
+    // Reads until nothing more arrives for `quiet` (or the time is up); true
+    // when the output went quiet.
+    bool wait_quiet(std::chrono::milliseconds quiet,
+                    std::chrono::milliseconds limit = std::chrono::seconds(20));
+    // Reads until the terminal has received more than `size` bytes in all.
+    bool wait_for_more(std::size_t size, std::chrono::milliseconds limit = std::chrono::seconds(5));
+    // Waits until the terminal's settings differ from those before the start
+    // (the program has taken the terminal over); true when they did.
+    bool wait_settings_changed(std::chrono::milliseconds limit = std::chrono::seconds(10));
+    // Whether the program still runs, looking for at most `limit`.
+    bool still_running(std::chrono::milliseconds limit) { return wait_exit(limit) == -1; }
     // Everything the terminal received so far.
     const std::string& screen() const { return screen_; }
     // The terminal's settings as the program left them (read on the master side).

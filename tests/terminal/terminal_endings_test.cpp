@@ -1,0 +1,250 @@
+// The program on a terminal: the break, pause and printer keys, the break
+// signals, the key prompt, and the terminal handed back as it was after
+// every ending.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "pty_harness.hpp"
+#include "report_harness.hpp"
+#include "riff_builder.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr std::string_view prompt = "Hit any key to return to system";
+
+// An index of `entries` entries: five lines each, so the report runs long
+// enough on a terminal for keys to arrive in the middle of it.
+std::string large_index_file(int entries) {
+    std::string body;
+    body.reserve(static_cast<std::size_t>(entries) * 16);
+    for (int i = 0; i < entries; ++i)
+        body += riff::concat({"00db", riff::le32(0x10), riff::le32(4 + 32 * i), riff::le32(24)});
+    return riff::file(riff::chunk("idx1", body));
+}
+
+// A FIFO as the input file: the report reads what the test feeds it, and
+// waits when there is nothing, so it never ends before the test lets it.
+class FifoInput {
+public:
+    FifoInput(const harness::TempDir& dir, const std::string& name)
+        : path_(dir.path() + "/" + name) {
+        if (::mkfifo(path_.c_str(), 0600) != 0) throw std::runtime_error("mkfifo");
+        // Read and write: the FIFO has a writer before the program opens it.
+        fd_ = ::open(path_.c_str(), O_RDWR);
+    }
+    ~FifoInput() { close(); }
+    void feed(std::string_view bytes) const {
+        while (!bytes.empty()) {
+            const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+            if (n <= 0) return;
+            bytes.remove_prefix(static_cast<std::size_t>(n));
+        }
+    }
+    void close() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    std::string path_;
+    int fd_ = -1;
+};
+
+std::string index_entry(int offset) {
+    return riff::concat({"00db", riff::le32(0x10), riff::le32(offset), riff::le32(24)});
+}
+
+// Types a key until the program ends: the prompt drops what is typed in
+// its first moment. Returns the exit status, -1 if it never ended.
+int type_until_exit(harness::PtySession& run, std::string_view key = "x") {
+    for (int i = 0; i < 100; ++i) {
+        run.type(key);
+        if (const int status = run.wait_exit(200ms); status != -1) return status;
+    }
+    return -1;
+}
+
+bool contains(const std::string& text, std::string_view part) {
+    return text.find(part) != std::string::npos;
+}
+
+// The screen as the program wrote it: the terminal's own output processing
+// turns each LF into CR LF.
+std::string as_written(const std::string& screen) {
+    std::string out;
+    for (std::size_t i = 0; i < screen.size(); ++i)
+        if (!(screen[i] == '\r' && screen.compare(i, 3, "\r\r\n") == 0)) out += screen[i];
+    return out;
+}
+
+class TerminalEndings : public testing::Test {
+protected:
+    harness::TempDir dir;
+    std::string big = dir.write("BIG.AVI", large_index_file(400000));
+};
+
+TEST_F(TerminalEndings, BreakEndsRedirectedReportWithBreakAsLastBytes) {
+    FifoInput input(dir, "FEED.AVI");
+    input.feed(riff::concat({"RIFF", riff::le32(16 * 2000 + 12), "AVI ", "idx1", riff::le32(16 * 2000)}));
+    input.feed(index_entry(4));
+    const std::string report = dir.path() + "/feed.hdr";
+    harness::PtySession run({.args = {"FEED.AVI"}, .cwd = dir.path(), .stdout_file = report});
+    ASSERT_TRUE(run.wait_settings_changed());
+    run.type("\x03");
+    // The break is acted on at the report's next step: feed it steps.
+    int status = -1;
+    for (int i = 0; i < 500 && status == -1; ++i) {
+        input.feed(index_entry(36 + 32 * i));
+        status = run.wait_exit(20ms);
+    }
+    EXPECT_EQ(status, 130);
+    const std::string bytes = harness::read_file(report);
+    ASSERT_GE(bytes.size(), 9u);
+    EXPECT_EQ(bytes.substr(bytes.size() - 9), "\r\n*Break*");
+    EXPECT_TRUE(contains(bytes, "Stream offset ----------  4 "));
+    EXPECT_TRUE(harness::same_settings(run.settings(), run.settings_before()));
+}
+
+TEST_F(TerminalEndings, BreakOnConsoleShowsBreakThenPromptAndWaitsForAKey) {
+    harness::PtySession run({.args = {"BIG.AVI"}, .cwd = dir.path()});
+    ASSERT_TRUE(run.wait_settings_changed());
+    run.type("\x03");
+    ASSERT_TRUE(run.wait_for(prompt, 20s));
+    EXPECT_TRUE(run.still_running(500ms));
+    EXPECT_TRUE(as_written(run.screen()).ends_with(std::string("*Break*\r\n") + std::string(prompt)));
+    EXPECT_EQ(type_until_exit(run), 130);
+    EXPECT_TRUE(as_written(run.screen()).ends_with(std::string("*Break*\r\n") + std::string(prompt) + "\r\n"));
+    EXPECT_FALSE(contains(run.screen(), "Task complete."));
+    EXPECT_TRUE(harness::same_settings(run.settings(), run.settings_before()));
+}
+
+// Ctrl+S stops the report before its next step; Insert does not resume it,
+// nor does Ctrl+S again; the break key only resumes it, and so does any
+// ordinary key. The run then ends normally.
+TEST_F(TerminalEndings, PauseStopsOutputUntilAnOrdinaryKeyOrTheBreakKey) {
+    harness::PtySession run({.args = {"BIG.AVI"}, .cwd = dir.path()});
+    ASSERT_TRUE(run.wait_settings_changed());
+    const auto expect_paused = [&](const char* after) {
+        SCOPED_TRACE(after);
+        ASSERT_TRUE(run.wait_quiet(400ms));
+        EXPECT_TRUE(run.still_running(10ms));
+        EXPECT_FALSE(contains(run.screen(), "Task complete."));
+    };
+    run.type("\x13");
+    expect_paused("Ctrl+S");
+    run.type("\x1b[2~");
+    expect_paused("Insert");
+    run.type("\x13");
+    expect_paused("Ctrl+S while paused");
+
+    run.type("\x03");  // the break key, while paused: resumes only
+    const std::size_t shown = run.screen().size();
+    ASSERT_TRUE(run.wait_for_more(shown, 10s));
+    run.type("\x13");
+    expect_paused("Ctrl+S after the break key resumed");
+
+    run.type("x");
+    EXPECT_EQ(run.wait_exit(60s), 0);
+    EXPECT_TRUE(contains(run.screen(), "Task complete."));
+    EXPECT_FALSE(contains(run.screen(), "*Break*"));
+    EXPECT_FALSE(contains(run.screen(), prompt));
+    EXPECT_TRUE(harness::same_settings(run.settings(), run.settings_before()));
+}
+
+// SIGTERM and SIGHUP are break requests, acted on at the next step; they end
+// the run even from a pause. With standard input redirected, no prompt.
+TEST_F(TerminalEndings, TermAndHangupSignalsEndWithBreakAndTheTerminalRestored) {
+    struct Case {
+        int signal;
+        bool paused_first;
+    };
+    for (const Case c : {Case{SIGTERM, false}, Case{SIGHUP, false}, Case{SIGTERM, true}}) {
+        SCOPED_TRACE(testing::Message() << "signal " << c.signal << (c.paused_first ? ", paused" : ""));
+        harness::PtySession run({.args = {"BIG.AVI"}, .cwd = dir.path(), .stdin_from_dev_null = true});
+        ASSERT_TRUE(run.wait_settings_changed());
+        if (c.paused_first) {
+            run.type("\x13");
+            ASSERT_TRUE(run.wait_quiet(400ms));
+        }
+        run.signal(c.signal);
+        EXPECT_EQ(run.wait_exit(20s), 130);
+        EXPECT_TRUE(run.screen().ends_with("*Break*"))
+            << run.screen().substr(run.screen().size() - std::min<std::size_t>(run.screen().size(), 200));
+        EXPECT_TRUE(harness::same_settings(run.settings(), run.settings_before()));
+    }
+}
+
+// The overflow of a chunk length of 2^31 - 1, on the console: the report
+// line, an empty line and the prompt; with standard input redirected, no
+// prompt and no wait.
+TEST_F(TerminalEndings, ErrorOnConsolePromptsOnlyWhenInputIsTheTerminal) {
+    dir.write("OVER.AVI", riff::file(riff::chunk("JUNK", "", 2147483647)));
+    const std::string report_line_end = " at address ";
+    {
+        harness::PtySession run({.args = {"OVER.AVI"}, .cwd = dir.path()});
+        ASSERT_TRUE(run.wait_for(prompt, 10s)) << run.screen();
+        EXPECT_TRUE(run.still_running(500ms));
+        const std::string screen = as_written(run.screen());
+        const std::size_t line = screen.find("\r\nOverflow in line No line number in module VORNELIX at address ");
+        ASSERT_NE(line, std::string::npos) << screen;
+        // The location's nine characters, the report's line end, an empty line.
+        EXPECT_EQ(screen.substr(screen.find(report_line_end) + report_line_end.size() + 9),
+                  std::string("\r\n\r\n") + std::string(prompt));
+        EXPECT_EQ(type_until_exit(run), 6);
+        EXPECT_TRUE(harness::same_settings(run.settings(), run.settings_before()));
+    }
+    {
+        harness::PtySession run({.args = {"OVER.AVI"}, .cwd = dir.path(), .stdin_from_dev_null = true});
+        EXPECT_EQ(run.wait_exit(10s), 6);
+        EXPECT_TRUE(contains(run.screen(), "\r\nOverflow in line "));
+        EXPECT_FALSE(contains(run.screen(), prompt));
+        EXPECT_TRUE(harness::same_settings(run.settings(), run.settings_before()));
+    }
+}
+
+TEST_F(TerminalEndings, PrinterEchoWithoutPrinterEndsWithDeviceUnavailable) {
+    if (::access("/dev/lp0", F_OK) == 0) GTEST_SKIP() << "this machine has a printer port";
+    harness::PtySession run({.args = {"BIG.AVI"}, .cwd = dir.path(), .stdin_from_dev_null = true});
+    ASSERT_TRUE(run.wait_settings_changed());
+    run.type("\x10");
+    EXPECT_EQ(run.wait_exit(20s), 68);
+    EXPECT_TRUE(contains(run.screen(), "\r\nDevice unavailable in line No line number in module VORNELIX"));
+    EXPECT_FALSE(contains(run.screen(), "Task complete."));
+    EXPECT_TRUE(harness::same_settings(run.settings(), run.settings_before()));
+}
+
+// `vornelix x.avi > x.hdr &`: the program is not in the terminal's foreground.
+// It must neither be stopped nor touch the terminal, and it ends normally.
+TEST_F(TerminalEndings, BackgroundRunIsNeverStoppedAndLeavesTheTerminalAlone) {
+    FifoInput input(dir, "FEED.AVI");
+    input.feed(riff::file(riff::chunk("JUNK", "abcd")));
+    const std::string report = dir.path() + "/feed.hdr";
+    harness::PtySession run(
+        {.args = {"FEED.AVI"}, .cwd = dir.path(), .stdout_file = report, .background = true});
+    // The report waits on the input meanwhile; its watch looks at the terminal.
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_TRUE(run.still_running(20ms));
+        ASSERT_TRUE(harness::same_settings(run.settings(), run.settings_before()));
+    }
+    run.type("\x13");  // read by no one: the program is in the background
+    input.close();
+    EXPECT_EQ(run.wait_exit(10s), 0);
+    EXPECT_TRUE(harness::read_file(report).ends_with("filename.HDR\r\n"));
+    EXPECT_TRUE(harness::same_settings(run.settings(), run.settings_before()));
+}
+
+// Output down a pipe whose reader has gone: the writes fail unnoticed, the
+// report runs to its normal end, the terminal is as before.
+TEST_F(TerminalEndings, ClosedPipeEndsNormally) {
+    harness::PtySession run({.args = {"BIG.AVI"}, .cwd = dir.path(), .stdout_to_closed_pipe = true});
+    EXPECT_EQ(run.wait_exit(30s), 0);
+    EXPECT_TRUE(harness::same_settings(run.settings(), run.settings_before()));
+}
+
+}  // namespace
