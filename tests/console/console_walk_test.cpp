@@ -105,6 +105,17 @@ TEST(ConsoleWalk, GlyphAfterAFullRowStartsTheNextRow) {
     EXPECT_NE(run.screen.find("\r\n\r\nVornelix V\r\n1.00\r\n"), std::string::npos) << run.screen;
 }
 
+// A terminal that reports no width (0 columns) counts as 80 columns wide, not
+// as a screen on which no item fits.
+TEST(ConsoleWalk, TerminalOfNoWidthCountsAsEighty) {
+    const ConsoleRun run = run_on_terminal(riff::file(chunk("JUNK", "ab"), "AVI ", 1000), 0);
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_NE(run.screen.find("\r\nRIFF data = RIFF, Length = 1000 , Chunk = AVI \r\n\r\n"
+                              "CHUNK sig = JUNK, length =  2 \r\n"),
+              std::string::npos)
+        << run.screen;
+}
+
 // At W=40 the RIFF line has used 32 columns when ", Chunk = " comes: the
 // 10-character item starts a new line.
 TEST(ConsoleWalk, RiffLineBreaksAtFortyColumns) {
