@@ -15,6 +15,8 @@ constexpr std::size_t read_ahead = 64 * 1024;
 constexpr std::int64_t largest_offset = 2147483647;
 
 [[noreturn]] void raise_read_error(int host_error, bool is_device, const CallSite& where) {
+    // A medium taken out of its drive is a drive that is not ready.
+    if (host_error == ENOMEDIUM) raise_error(error::disk_not_ready, where);
     if (host_error == EIO || is_device) raise_error(error::device_io_error, where);
     if (host_error == EAGAIN) raise_error(error::permission_denied, where);
     raise_error(error::path_file_access_error, where);
