@@ -13,6 +13,52 @@
 
 namespace harness {
 
+namespace {
+
+// In the child on the terminal, as a shell with job control runs a command:
+// the program gets a process group of its own, in the terminal's foreground
+// or not, and this process stays behind to hand on its ending. In the
+// foreground, a stopped program gets the terminal back for this process,
+// as a shell takes it, until SIGUSR1 says `fg`. In the background a stop
+// ends the run with status 200. Returns in the program's process.
+void run_as_job(bool foreground) {
+    sigset_t resume;
+    sigemptyset(&resume);
+    sigaddset(&resume, SIGUSR1);
+    ::sigprocmask(SIG_BLOCK, &resume, nullptr);
+    ::signal(SIGTTOU, SIG_IGN);
+    const pid_t program = ::fork();
+    if (program < 0) ::_exit(127);
+    if (program == 0) {
+        ::setpgid(0, 0);
+        if (foreground) ::tcsetpgrp(STDERR_FILENO, ::getpgrp());
+        ::signal(SIGTTOU, SIG_DFL);
+        ::sigprocmask(SIG_UNBLOCK, &resume, nullptr);
+        // The program does not outlive a test that ends first.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        return;
+    }
+    ::setpgid(program, program);
+    for (;;) {
+        int status = 0;
+        while (::waitpid(program, &status, WUNTRACED) < 0 && errno == EINTR) {
+        }
+        if (!WIFSTOPPED(status))
+            ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+        if (!foreground) {
+            ::kill(program, SIGKILL);
+            ::_exit(200);
+        }
+        ::tcsetpgrp(STDERR_FILENO, ::getpgrp());
+        int signal_number = 0;
+        ::sigwait(&resume, &signal_number);
+        ::tcsetpgrp(STDERR_FILENO, program);
+        ::kill(-program, SIGCONT);
+    }
+}
+
+}  // namespace
+
 PtySession::PtySession(const PtyOptions& options) {
     winsize size{};
     size.ws_col = options.columns;
@@ -40,26 +86,7 @@ PtySession::PtySession(const PtyOptions& options) {
         if (!options.cwd.empty() && ::chdir(options.cwd.c_str()) != 0) ::_exit(127);
         // Nothing of the test's own (a FIFO's write end, say) stays open in the program.
         for (int fd = 3; fd < 1024; ++fd) ::close(fd);
-        if (options.background) {
-            // This process keeps the terminal's foreground; the program runs in
-            // a group of its own and this one hands on its ending.
-            const pid_t program = ::fork();
-            if (program < 0) ::_exit(127);
-            if (program > 0) {
-                ::setpgid(program, program);
-                int status = 0;
-                while (::waitpid(program, &status, WUNTRACED) < 0 && errno == EINTR) {
-                }
-                if (WIFSTOPPED(status)) {
-                    ::kill(program, SIGKILL);
-                    ::_exit(200);
-                }
-                ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
-            }
-            ::setpgid(0, 0);
-            // The program does not outlive a test that ends first.
-            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        }
+        if (options.background || options.job_control) run_as_job(options.job_control);
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(VORNELIX_BINARY));
         for (const std::string& arg : options.args) argv.push_back(const_cast<char*>(arg.c_str()));

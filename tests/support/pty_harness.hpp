@@ -22,6 +22,10 @@ struct PtyOptions {
     // as a shell runs `program &`. The exit status is the program's, or 200
     // when it was stopped (it is then killed).
     bool background = false;
+    // Run in a process group of its own in the terminal's foreground, as a
+    // shell with job control runs `program`: a stop (Ctrl+Z) gives the
+    // terminal back to the parent until signal(SIGUSR1), which is `fg`.
+    bool job_control = false;
 };
 
 class PtySession {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -245,6 +247,71 @@ TEST_F(TerminalEndings, ClosedPipeEndsNormally) {
     harness::PtySession run({.args = {"BIG.AVI"}, .cwd = dir.path(), .stdout_to_closed_pipe = true});
     EXPECT_EQ(run.wait_exit(30s), 0);
     EXPECT_TRUE(harness::same_settings(run.settings(), run.settings_before()));
+}
+
+// Ctrl+Z: the terminal goes back as it was for the stop, and is taken again
+// when the program is continued in the foreground.
+TEST_F(TerminalEndings, StopHandsTheTerminalBackUntilContinued) {
+    harness::PtySession run({.args = {"BIG.AVI"}, .cwd = dir.path(), .stdin_from_dev_null = true,
+                             .job_control = true});
+    ASSERT_TRUE(run.wait_settings_changed());
+    run.type("\x1a");
+    bool restored = false;
+    for (int i = 0; i < 500 && !restored; ++i) {
+        run.wait_quiet(10ms, 20ms);
+        restored = harness::same_settings(run.settings(), run.settings_before());
+    }
+    EXPECT_TRUE(restored);
+    EXPECT_TRUE(run.still_running(10ms));
+    run.signal(SIGUSR1);
+    EXPECT_TRUE(run.wait_settings_changed());
+    run.type("\x03");
+    EXPECT_EQ(run.wait_exit(20s), 130);
+    EXPECT_TRUE(run.screen().ends_with("*Break*"));
+    EXPECT_TRUE(harness::same_settings(run.settings(), run.settings_before()));
+}
+
+// A report that waits on an input that sends nothing does not come to its
+// next step: a second break signal, a second after the first, ends it there.
+TEST_F(TerminalEndings, SecondBreakSignalEndsAReportWaitingOnItsInput) {
+    FifoInput input(dir, "FEED.AVI");
+    input.feed(riff::concat({"RIFF", riff::le32(100), "AVI "}));
+    harness::PtySession run({.args = {"FEED.AVI"}, .cwd = dir.path(), .stdin_from_dev_null = true});
+    ASSERT_TRUE(run.wait_settings_changed());
+    int status = -1;
+    for (int i = 0; i < 50 && status == -1; ++i) {
+        run.signal(SIGTERM);
+        status = run.wait_exit(300ms);
+    }
+    EXPECT_EQ(status, 130);
+    EXPECT_TRUE(harness::same_settings(run.settings(), run.settings_before()));
+}
+
+// Set-up that cannot be had (here no descriptors left for the watch's pipe):
+// a line end, "Out of memory", a line end, and not status 0.
+TEST(StartUpFailure, KeepsItsFormAndFailureStatus) {
+    harness::TempDir dir;
+    const std::string out = dir.path() + "/out";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const int report = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int none = ::open("/dev/null", O_RDONLY);
+        ::dup2(report, STDOUT_FILENO);
+        ::dup2(none, STDIN_FILENO);
+        for (int fd = 3; fd < 1024; ++fd) ::close(fd);
+        // Room for the loader's one library at a time, not for a pipe.
+        const rlimit four{4, 4};
+        if (::chdir(VORNELIX_SOURCE_DIR "/examples") != 0 || ::setrlimit(RLIMIT_NOFILE, &four) != 0)
+            ::_exit(126);
+        ::execl(VORNELIX_BINARY, VORNELIX_BINARY, "2-Frames.AVI", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 7);
+    EXPECT_EQ(harness::read_file(out), "\r\nOut of memory\r\n");
 }
 
 }  // namespace
