@@ -139,6 +139,16 @@ TEST(WalkReport, MissingDirectoryIsPathNotFound) {
     EXPECT_TRUE(dir.names().empty());
 }
 
+// A read that the system refuses with EIO (the program's own memory file at
+// an address that is not mapped): error 57 before any line of the report.
+TEST(WalkReport, ReadFailureIsDeviceIoError) {
+    const harness::RunResult run = harness::run_program({"/proc/self/mem"});
+    EXPECT_EQ(run.exit_status, 57);
+    EXPECT_EQ(harness::mask_location(run.output),
+              "\r\nDevice I/O error in line No line number in module VORNELIX at address "
+              "####:####\r\n");
+}
+
 // A full disk under a redirected report goes unnoticed: the run ends as usual,
 // with the status of its own ending.
 TEST(WalkReport, FullDiskDoesNotEndTheRun) {
