@@ -221,6 +221,26 @@ TEST_F(TerminalEndings, PrinterEchoWithoutPrinterEndsWithDeviceUnavailable) {
     EXPECT_TRUE(harness::same_settings(run.settings(), run.settings_before()));
 }
 
+// The printer key while the report goes to a file: the echo has no effect.
+TEST_F(TerminalEndings, PrinterEchoHasNoEffectOnRedirectedReport) {
+    FifoInput input(dir, "FEED.AVI");
+    input.feed(riff::concat({"RIFF", riff::le32(16 * 60 + 12), "AVI ", "idx1", riff::le32(16 * 60)}));
+    const std::string report = dir.path() + "/feed.hdr";
+    harness::PtySession run({.args = {"FEED.AVI"}, .cwd = dir.path(), .stdout_file = report});
+    ASSERT_TRUE(run.wait_settings_changed());
+    run.type("\x10");
+    for (int i = 0; i < 60; ++i) {
+        input.feed(index_entry(4 + 32 * i));
+        ASSERT_TRUE(run.still_running(20ms));
+    }
+    input.close();
+    EXPECT_EQ(run.wait_exit(10s), 0);
+    const std::string bytes = harness::read_file(report);
+    EXPECT_TRUE(bytes.ends_with("filename.HDR\r\n"));
+    EXPECT_FALSE(contains(bytes, "Device unavailable"));
+    EXPECT_TRUE(harness::same_settings(run.settings(), run.settings_before()));
+}
+
 // `vornelix x.avi > x.hdr &`: the program is not in the terminal's foreground.
 // It must neither be stopped nor touch the terminal, and it ends normally.
 TEST_F(TerminalEndings, BackgroundRunIsNeverStoppedAndLeavesTheTerminalAlone) {
