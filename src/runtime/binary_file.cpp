@@ -11,7 +11,11 @@ namespace vornelix {
 
 namespace {
 
+// The window grows from first_span to read_ahead while the reads go on
+// through the file, and starts small again after a jump, so that stepping over
+// a large frame reads little more than the header behind it.
 constexpr std::size_t read_ahead = 64 * 1024;
+constexpr std::size_t first_span = 4 * 1024;
 constexpr std::int64_t largest_offset = 2147483647;
 
 [[noreturn]] void raise_read_error(int host_error, bool is_device, const CallSite& where) {
@@ -40,6 +44,7 @@ BinaryFile& BinaryFile::operator=(BinaryFile&& other) noexcept {
         window_ = std::move(other.window_);
         window_start_ = other.window_start_;
         window_size_ = std::exchange(other.window_size_, 0);
+        window_span_ = other.window_span_;
         before_wait_ = std::move(other.before_wait_);
     }
     return *this;
@@ -80,8 +85,9 @@ void BinaryFile::read_slow(unsigned char* field, std::size_t n, const CallSite& 
     if (is_device_) {
         got = read_device(field, n, where);
     } else if (n <= read_ahead) {
+        window_span_ = std::max(next_window_span(), n);
         window_start_ = offset_;
-        window_size_ = read_at(window_.get(), read_ahead, offset_, where);
+        window_size_ = read_at(window_.get(), window_span_, offset_, where);
         got = std::min(n, window_size_);
         std::memcpy(field, window_.get(), got);
     } else {
@@ -92,6 +98,15 @@ void BinaryFile::read_slow(unsigned char* field, std::size_t n, const CallSite& 
     offset_ += static_cast<std::int32_t>(got);
     last_read_full_ = got == n;
     std::memset(field + got, 0, n - got);
+}
+
+std::size_t BinaryFile::next_window_span() const {
+    // A read that starts in the window or within one more span of it goes on
+    // through the file; any other read follows a jump over a body.
+    const std::int64_t from_start = offset_ - window_start_;
+    const bool reads_on =
+        from_start >= 0 && from_start <= 2 * static_cast<std::int64_t>(window_span_);
+    return reads_on ? std::clamp(window_span_ * 2, first_span, read_ahead) : first_span;
 }
 
 void BinaryFile::seek(std::int32_t p, CallSite where) {

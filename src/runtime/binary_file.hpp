@@ -67,6 +67,7 @@ public:
 private:
     void require_open(const CallSite& where) const;
     void read_slow(unsigned char* field, std::size_t n, const CallSite& where);
+    std::size_t next_window_span() const;
     std::size_t read_device(unsigned char* field, std::size_t n, const CallSite& where);
     std::size_t read_at(unsigned char* into, std::size_t n, std::int64_t at,
                         const CallSite& where);
@@ -76,10 +77,12 @@ private:
     std::int32_t offset_ = 0;
     bool last_read_full_ = true;
 
-    // Read-ahead: a copy of the file's bytes from window_start_ on.
+    // Read-ahead: a copy of the file's bytes from window_start_ on, of
+    // window_size_ bytes out of the window_span_ last asked for.
     std::unique_ptr<unsigned char[]> window_;
     std::int64_t window_start_ = 0;
     std::size_t window_size_ = 0;
+    std::size_t window_span_ = 0;
     std::function<void()> before_wait_;
 };
 

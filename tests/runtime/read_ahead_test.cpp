@@ -1,0 +1,111 @@
+// The read-ahead window must not change a single read: every read_bytes,
+// position and at_end after any mix of reads and seeks is what reading the
+// file byte by byte at the same place gives, wherever the window stands.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "report_harness.hpp"
+#include "runtime/binary_file.hpp"
+
+namespace vornelix {
+namespace {
+
+// Bytes that differ from their neighbours and from the same place one window on.
+std::string file_bytes(std::size_t size) {
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 7 + i / 251) & 0xFF);
+    return bytes;
+}
+
+// What a read of n bytes at `offset` must give: the file's bytes, then zeros.
+std::string expected_read(const std::string& file, std::int64_t offset, std::size_t n) {
+    std::string field(n, '\0');
+    if (offset < static_cast<std::int64_t>(file.size())) {
+        const std::size_t from = static_cast<std::size_t>(offset);
+        const std::size_t got = std::min(n, file.size() - from);
+        field.replace(0, got, file, from, got);
+    }
+    return field;
+}
+
+struct Step {
+    std::int32_t seek_to;  // 1-based, or 0 for no seek before the read
+    std::size_t read;      // bytes to read
+};
+
+class ReadAhead : public ::testing::Test {
+protected:
+    // 300,000 bytes: several full windows and a tail.
+    const std::string contents = file_bytes(300000);
+    harness::TempDir dir;
+    const std::string path = dir.write("READ.BIN", contents);
+
+    void run(const std::vector<Step>& steps) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        BinaryFile file(fd, false);
+        std::int64_t offset = 0;
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            const Step& step = steps[i];
+            if (step.seek_to > 0) {
+                file.seek(step.seek_to);
+                offset = step.seek_to - 1;
+                ASSERT_FALSE(file.at_end()) << "step " << i;
+            }
+            std::string field(step.read, '?');
+            file.read_bytes(field.data(), field.size());
+            const std::string expected = expected_read(contents, offset, step.read);
+            ASSERT_EQ(field, expected) << "step " << i << ": " << step.read << " bytes at "
+                                       << offset;
+            const std::int64_t size = static_cast<std::int64_t>(contents.size());
+            const std::int64_t got =
+                std::clamp<std::int64_t>(size - offset, 0, static_cast<std::int64_t>(step.read));
+            offset += got;
+            ASSERT_EQ(file.position(), offset) << "step " << i;
+            ASSERT_EQ(file.at_end(), got < static_cast<std::int64_t>(step.read)) << "step " << i;
+        }
+    }
+};
+
+TEST_F(ReadAhead, ReadsAcrossEveryWindowEdge) {
+    // Headers read one after another over the first windows, whatever their
+    // sizes, so that reads end exactly at, and run across, each window's end.
+    std::vector<Step> steps;
+    std::size_t sizes[] = {12, 8, 4, 16, 1, 2, 40, 56, 7, 3};
+    for (std::size_t i = 0; i < 30000; ++i) steps.push_back({0, sizes[i % 10]});
+    run(steps);
+}
+
+TEST_F(ReadAhead, SeeksInsideAndOutsideTheWindow) {
+    const std::vector<Step> steps = {
+        {1, 12},       {13, 8},       {4097, 8},      // on to just past a first window
+        {4093, 8},     {4090, 12},    {2, 4},         // back across its end, back to the start
+        {200001, 8},   {199999, 8},   {200009, 4},    // a jump far ahead, just behind, just on
+        {1000, 8},     {65530, 16},   {131070, 8},    // far back, across later window ends
+        {299995, 8},   {0, 8},        {300001, 8},    // a short read at the end, then none
+        {300000, 1},   {0, 1},        {1, 4},         // the last byte, past it, the start again
+        {500001, 4},   {20, 56},      {150001, 4},    // beyond the end, then inside again
+    };
+    run(steps);
+}
+
+TEST_F(ReadAhead, JumpsOverLargeBodies) {
+    // A walk over 64 KiB "frames": every header read after a jump, with
+    // headers straddling the file's end at the last one.
+    std::vector<Step> steps = {{1, 12}};
+    for (std::int32_t at = 13; at < 300000; at += 8 + 65536) {
+        steps.push_back({at, 8});
+        steps.push_back({0, 4});
+        steps.push_back({at + 8 + 65536 - 3, 8});
+    }
+    run(steps);
+}
+
+}  // namespace
+}  // namespace vornelix
