@@ -126,8 +126,12 @@ TEST(ConsoleWalk, RiffLineBreaksAtFortyColumns) {
     EXPECT_EQ(console.exit_status, 0);
     EXPECT_NE(console.screen.find(broken), std::string::npos) << console.screen;
 
-    // Redirected, with the terminal on standard input, or only on standard error.
-    for (bool stdin_from_dev_null : {false, true}) {
+    // Redirected, with the terminal on standard input, only on standard error,
+    // or only as the controlling terminal.
+    struct Where {
+        bool stdin_from_dev_null, stderr_to_dev_null;
+    };
+    for (const Where where : {Where{false, false}, Where{true, false}, Where{true, true}}) {
         harness::TempDir dir;
         dir.write("clip.avi", bytes);
         const std::string report = dir.path() + "/clip.hdr";
@@ -135,11 +139,12 @@ TEST(ConsoleWalk, RiffLineBreaksAtFortyColumns) {
                                  .cwd = dir.path(),
                                  .columns = 40,
                                  .stdout_file = report,
-                                 .stdin_from_dev_null = stdin_from_dev_null});
+                                 .stdin_from_dev_null = where.stdin_from_dev_null,
+                                 .stderr_to_dev_null = where.stderr_to_dev_null});
         EXPECT_EQ(run.wait_exit(), 0);
         EXPECT_EQ(harness::read_file(report).substr(0, 20 + broken.size()),
                   "\r\n\r\nVornelix V1.00\r\n" + broken)
-            << stdin_from_dev_null;
+            << where.stdin_from_dev_null << where.stderr_to_dev_null;
     }
 
     // With no terminal anywhere W is 80: the line stays whole.

@@ -76,6 +76,11 @@ PtySession::PtySession(const PtyOptions& options) {
             ::dup2(in, STDIN_FILENO);
             ::close(in);
         }
+        if (options.stderr_to_dev_null) {
+            const int err = ::open("/dev/null", O_WRONLY);
+            ::dup2(err, STDERR_FILENO);
+            ::close(err);
+        }
         if (options.stdout_to_closed_pipe) {
             int ends[2];
             if (::pipe(ends) != 0) ::_exit(127);

@@ -26,6 +26,7 @@ struct PtyOptions {
     // shell with job control runs `program`: a stop (Ctrl+Z) gives the
     // terminal back to the parent until signal(SIGUSR1), which is `fg`.
     bool job_control = false;
+    bool stderr_to_dev_null = false;  // the terminal then stays only the controlling one
 };
 
 class PtySession {
