@@ -42,7 +42,9 @@ private:
 // those are the places that call flush().
 class OutputBuffer {
 public:
-    static constexpr std::size_t capacity = 64 * 1024;
+    // A large report leaves in few writes: each write into a file costs the
+    // system much more than copying its bytes (measured by bench/run).
+    static constexpr std::size_t capacity = 256 * 1024;
 
     explicit OutputBuffer(ByteSink& sink) : sink_(sink) {}
     OutputBuffer(const OutputBuffer&) = delete;
@@ -74,7 +76,8 @@ public:
 
 private:
     static void copy_short(char* to, const char* from, std::size_t n) {
-        if (n > 16) return static_cast<void>(std::memcpy(to, from, n));
+        if (n > 32) return static_cast<void>(std::memcpy(to, from, n));
+        if (n >= 16) return copy_overlapping<16>(to, from, n);
         if (n >= 8) return copy_overlapping<8>(to, from, n);
         if (n >= 4) return copy_overlapping<4>(to, from, n);
         for (std::size_t i = 0; i < n; ++i) to[i] = from[i];

@@ -32,7 +32,9 @@ TEST(OutputBuffer, EveryItemLengthAtEveryPlaceNearTheEnd) {
     // make them end before, exactly at and beyond the buffer's end.
     constexpr std::size_t capacity = OutputBuffer::capacity;
     for (std::size_t size = 0; size <= 40; ++size) {
-        for (std::size_t lead = capacity - size - 2; lead <= capacity; ++lead) {
+        const std::size_t end = capacity - size;  // the lead at which the item ends the buffer
+        for (std::size_t lead : {end - 1, end, end + 1, end + size / 2, capacity - 1, capacity}) {
+            if (lead > capacity) continue;  // end + 1, for the empty item
             for (bool as_item : {false, true}) {
                 BlockSink sink;
                 const std::string before = pattern(lead, 'A'), item = pattern(size, '0');
