@@ -40,7 +40,7 @@ constexpr int line_widths[] = {80, 40, 1, 2, 7, 8, 9, 79, 132, 1000};
 void check(const harness::HostileRun& run) {
     std::string fault = harness::ending_fault(run);
     if (fault.empty() && run.kind == harness::WriterKind::console)
-        fault = harness::raw_byte_fault(run.output);
+        fault = harness::raw_byte_fault(run.output, run.capped);
     if (!fault.empty()) fail(run, fault);
 }
 

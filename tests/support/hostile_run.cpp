@@ -93,6 +93,15 @@ private:
     CappedSink& sink_;
 };
 
+// The start of one of the writer's own sequences, cut by the end of the output.
+bool is_cut_sequence(std::string_view tail) {
+    if (tail.size() > 8) return false;
+    if (tail.size() >= 2 && tail[1] != '[') return false;
+    for (std::size_t i = 2; i < tail.size(); ++i)
+        if (tail[i] < '0' || tail[i] > '9') return false;
+    return true;
+}
+
 }  // namespace
 
 HostileRun run_hostile(std::string_view bytes, WriterKind kind, int width, std::size_t cap,
@@ -159,24 +168,35 @@ std::string ending_fault(const HostileRun& run) {
     return "unknown ending";
 }
 
-std::string raw_byte_fault(std::string_view out) {
+std::string raw_byte_fault(std::string_view out, bool cut_short) {
+    const auto fault = [](const char* what, unsigned byte, std::size_t at) {
+        char text[96];
+        std::snprintf(text, sizeof text, "%s %02Xh at output offset %zu", what, byte, at);
+        return std::string(text);
+    };
     for (std::size_t i = 0; i < out.size(); ++i) {
         const auto byte = static_cast<unsigned char>(out[i]);
         if (byte == 0x1b) {
             const std::size_t length = own_sequence_length(out.substr(i));
-            if (length == 0) {
-                char where[96];
-                std::snprintf(where, sizeof where, "stray ESC at output offset %zu", i);
-                return where;
-            }
+            if (length == 0 && cut_short && is_cut_sequence(out.substr(i))) return {};
+            if (length == 0) return fault("stray escape", byte, i);
             i += length - 1;
-            continue;
-        }
-        if ((byte < 0x20 && byte != '\r' && byte != '\n' && byte != '\a') || byte == 0x7f) {
-            char where[96];
-            std::snprintf(where, sizeof where, "raw control byte %02Xh at output offset %zu", byte,
-                          i);
-            return where;
+        } else if ((byte < 0x20 && byte != '\r' && byte != '\n' && byte != '\a') || byte == 0x7f) {
+            return fault("raw control byte", byte, i);
+        } else if (byte >= 0x80) {
+            // A glyph: one whole UTF-8 sequence, and no C1 control (U+0080 to
+            // U+009F, which some terminals take as a control sequence).
+            const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC2 ? 2 : 0;
+            if (length != 0 && i + length > out.size() && cut_short) return {};
+            if (length == 0 || i + length > out.size()) return fault("raw byte", byte, i);
+            char32_t code = byte & (0x7F >> length);
+            for (std::size_t k = 1; k < length; ++k) {
+                const auto next = static_cast<unsigned char>(out[i + k]);
+                if ((next & 0xC0) != 0x80) return fault("raw byte", byte, i);
+                code = code << 6 | (next & 0x3F);
+            }
+            if (code >= 0x80 && code <= 0x9F) return fault("C1 control, lead byte", byte, i);
+            i += length - 1;
         }
     }
     return {};

@@ -1,0 +1,70 @@
+// Hostile files: the sample and a fuller two-stream file cut at every byte,
+// with every chunk's length set to the walk's limits and its id to escape
+// sequences, and with fixed-seed byte changes. Every run ends as the program
+// ends, through either writer; the program's own run gives the same report and
+// status and leaves the file and its directory as they were.
+#include <cctype>
+
+#include <gtest/gtest.h>
+
+#include "hostile_inputs.hpp"
+#include "hostile_run.hpp"
+#include "placed_file.hpp"
+#include "report_harness.hpp"
+#include "runtime/ending.hpp"
+
+namespace {
+
+using harness::HostileInput;
+using harness::WriterKind;
+
+class HostileFile : public testing::TestWithParam<HostileInput> {};
+
+std::string test_name(const testing::TestParamInfo<HostileInput>& info) {
+    std::string name;
+    for (char c : info.param.name) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return name + "_" + std::to_string(info.index);
+}
+
+void expect_ends_well(const harness::HostileRun& run, const std::string& what) {
+    EXPECT_EQ(harness::ending_fault(run), "") << what;
+    if (run.kind == WriterKind::console) {
+        EXPECT_EQ(harness::raw_byte_fault(run.output, run.capped), "") << what;
+    }
+}
+
+TEST_P(HostileFile, EndsAsTheProgramEndsAndTouchesNothing) {
+    const HostileInput& input = GetParam();
+    const harness::HostileRun redirected = harness::run_hostile(input.bytes, WriterKind::redirected);
+    expect_ends_well(redirected, "redirected");
+    for (int width : {80, 7}) {
+        const harness::HostileRun console = harness::run_hostile(input.bytes, WriterKind::console, width);
+        expect_ends_well(console, "console at width " + std::to_string(width));
+        if (!console.capped && !redirected.capped) {
+            EXPECT_EQ(vornelix::exit_status(console.ending), vornelix::exit_status(redirected.ending))
+                << "the console report ends otherwise, at width " << width;
+        }
+    }
+    // A report of more than the cap is an index of millions of entries: the
+    // program would write gigabytes, which the in-process runs have shown.
+    if (redirected.capped) return;
+
+    const hostile::PlacedFile placed(input.bytes);
+    const hostile::BoundedRun program = hostile::run_program_bounded({"hostile.avi"}, placed.directory());
+    ASSERT_TRUE(program.ended) << "the program did not end";
+    EXPECT_EQ(program.exit_status, vornelix::exit_status(redirected.ending));
+    EXPECT_TRUE(program.output == redirected.output) << "the program's report differs from the engine's";
+    placed.expect_untouched("the program");
+}
+
+std::vector<HostileInput> sample_inputs() {
+    return harness::hostile_inputs("sample", riff::two_frames_sample());
+}
+std::vector<HostileInput> two_streams_inputs() {
+    return harness::hostile_inputs("two streams", harness::two_streams_sample());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sample, HostileFile, testing::ValuesIn(sample_inputs()), test_name);
+INSTANTIATE_TEST_SUITE_P(TwoStreams, HostileFile, testing::ValuesIn(two_streams_inputs()), test_name);
+
+}  // namespace
