@@ -1,5 +1,6 @@
-// Writes the fuzzer's seed corpus into a directory: the realistic two-frame
-// file and small files for the walk's edge cases, all from the fixture builder.
+// Writes the fuzzer's seed corpus into a directory: the shipped two-frame
+// sample, a fuller two-stream file and small files for the walk's edge cases,
+// all from the fixture builder.
 //   make_seed_corpus DIRECTORY
 #include <cstdio>
 #include <fstream>
@@ -7,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "hostile_inputs.hpp"
 #include "riff_builder.hpp"
 
 namespace {
@@ -35,6 +37,7 @@ std::vector<std::pair<std::string, std::string>> seeds() {
     audio.handler = std::string_view("\0\0\0\0", 4);
     return {
         {"two-frames", sample},
+        {"two-streams", harness::two_streams_sample()},
         {"empty", ""},
         {"riff-header-only", file("", "AVI ", 4)},
         {"seven-bytes-after-header", file(std::string("00db\x05\x00\x00", 7))},
