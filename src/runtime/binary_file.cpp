@@ -50,8 +50,8 @@ BinaryFile& BinaryFile::operator=(BinaryFile&& other) noexcept {
     return *this;
 }
 
-void BinaryFile::require_open(const CallSite& where) const {
-    if (fd_ < 0) raise_error(error::bad_file_name_or_number, where);
+void BinaryFile::raise_not_open(const CallSite& where) {
+    raise_error(error::bad_file_name_or_number, where);
 }
 
 std::size_t BinaryFile::read_at(unsigned char* into, std::size_t n, std::int64_t at,

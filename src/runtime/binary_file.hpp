@@ -65,7 +65,11 @@ public:
     void on_wait(std::function<void()> hook) { before_wait_ = std::move(hook); }
 
 private:
-    void require_open(const CallSite& where) const;
+    // Inline: every read asks. The error itself is raised out of line.
+    void require_open(const CallSite& where) const {
+        if (fd_ < 0) raise_not_open(where);
+    }
+    [[noreturn]] static void raise_not_open(const CallSite& where);
     void read_slow(unsigned char* field, std::size_t n, const CallSite& where);
     std::size_t next_window_span() const;
     std::size_t read_device(unsigned char* field, std::size_t n, const CallSite& where);
