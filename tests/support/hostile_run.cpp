@@ -87,6 +87,7 @@ public:
         writer_.flush();
     }
     void flush() override { writer_.flush(); }
+    void toggle_printer_echo() override { writer_.toggle_printer_echo(); }
 
 private:
     vornelix::LineWriter& writer_;
