@@ -73,5 +73,73 @@ TEST(RedirectedWriter, LineEndIsCrLfAndResetsColumn) {
     EXPECT_EQ(sink.bytes(), "abc\r\n\r\n");
 }
 
+// The writer takes whole items at once when no byte needs the table; these
+// cases put each byte that does at every place of items of many lengths, so
+// that a word test that misses one shows.
+// The byte table, one byte at a time, as the report's rules state it.
+Written expected_of(const std::string& item, int lead) {
+    Written out{"", lead};
+    int column = lead + 1;
+    for (char c : item) {
+        switch (static_cast<unsigned char>(c)) {
+        case 0x00:
+            break;
+        case 0x0A:
+        case 0x0D:
+            out.bytes += "\r\n";
+            column = 1;
+            break;
+        case 0x0B:
+        case 0x0C:
+            out.bytes += c;
+            column = 1;
+            break;
+        case 0x09:
+            out.bytes += c;
+            column = (column - 1) / 8 * 8 + 9;
+            break;
+        default:
+            out.bytes += c;
+            ++column;
+        }
+    }
+    out.columns_used = column - 1;
+    return out;
+}
+
+TEST(RedirectedItemScan, OneOddByteAtEveryPlace) {
+    // The bytes the table treats apart, and ordinary ones next to them.
+    const char odd_bytes[] = {'\x00', '\x09', '\x0A', '\x0B', '\x0C', '\x0D',
+                              '\x01', '\x08', '\x0E', '\x7F', '\x80', '\xFF'};
+    for (std::size_t size = 1; size <= 40; ++size) {
+        for (std::size_t at = 0; at < size; ++at) {
+            for (char odd : odd_bytes) {
+                std::string item(size, '-');
+                item[at] = odd;
+                const Written expected = expected_of(item, 5), actual = write_item_at(5, item);
+                ASSERT_EQ(actual.bytes, expected.bytes)
+                    << "byte " << int(static_cast<unsigned char>(odd)) << " at " << at << " of "
+                    << size;
+                ASSERT_EQ(actual.columns_used, expected.columns_used)
+                    << "byte " << int(static_cast<unsigned char>(odd)) << " at " << at << " of "
+                    << size;
+            }
+        }
+    }
+}
+
+TEST(RedirectedItemScan, ItemsOfOrdinaryBytesKeepEveryByte) {
+    // Every byte from 0Eh up, in items of every length up to 300.
+    std::string all;
+    for (int byte = 0x0E; byte <= 0xFF; ++byte) all += static_cast<char>(byte);
+    for (std::size_t size = 0; size <= 300; ++size) {
+        std::string item;
+        for (std::size_t i = 0; i < size; ++i) item += all[(i * 7) % all.size()];
+        const Written actual = write_item_at(0, item);
+        ASSERT_EQ(actual.bytes, item) << size;
+        ASSERT_EQ(actual.columns_used, static_cast<int>(size)) << size;
+    }
+}
+
 }  // namespace
 }  // namespace vornelix
