@@ -16,7 +16,6 @@ namespace {
 // a large frame reads little more than the header behind it.
 constexpr std::size_t read_ahead = 64 * 1024;
 constexpr std::size_t first_span = 4 * 1024;
-constexpr std::int64_t largest_offset = 2147483647;
 
 [[noreturn]] void raise_read_error(int host_error, bool is_device, const CallSite& where) {
     // A medium taken out of its drive is a drive that is not ready.
@@ -93,7 +92,7 @@ void BinaryFile::read_slow(unsigned char* field, std::size_t n, const CallSite& 
     } else {
         got = read_at(field, n, offset_, where);
     }
-    if (offset_ + static_cast<std::int64_t>(got) > largest_offset)
+    if (offset_ + static_cast<std::int64_t>(got) > largest_position)
         raise_error(error::bad_record_number, where);
     offset_ += static_cast<std::int32_t>(got);
     last_read_full_ = got == n;
