@@ -4,10 +4,13 @@
 #include <cstddef>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "runtime/text.hpp"
 
 namespace vornelix {
+
+class BreakWatch;
 
 // A destination for blocks of bytes. Failed writes go unnoticed: a full disk
 // or a closed pipe leaves the report incomplete, and the run goes on.
@@ -17,14 +20,29 @@ public:
     virtual void write(Text bytes) = 0;
 };
 
-// Standard output or any other descriptor.
+// Standard output or any other descriptor. A descriptor that is not blocking
+// (the report's own open of a pipe or a terminal) waits until the reader takes
+// more. Once a break is requested, a wait lasts only while the reader keeps
+// taking bytes: an output that takes nothing for a moment is given up, and
+// from then on what it cannot take at once is dropped.
 class FdSink final : public ByteSink {
 public:
-    explicit FdSink(int fd) : fd_(fd) {}
+    // `is_socket`: written with send(), which can decline to wait.
+    explicit FdSink(int fd, bool is_socket = false) : fd_(fd), is_socket_(is_socket) {}
     void write(Text bytes) override;
+    // From here on a break request ends a wait for the reader; when check_break
+    // has not yet fetched it, the wait acts on it (the run ends by a break).
+    void end_waits_on_break(BreakWatch& keys) { keys_ = &keys; }
 
 private:
+    // False when the bytes are to be dropped instead.
+    bool wait_until_writable();
+
     int fd_;
+    bool is_socket_;
+    BreakWatch* keys_ = nullptr;
+    bool break_seen_ = false;
+    bool gave_up_ = false;
 };
 
 // Everything written, kept in memory: for tests and in-process runs.
@@ -49,7 +67,13 @@ public:
     explicit OutputBuffer(ByteSink& sink) : sink_(sink) {}
     OutputBuffer(const OutputBuffer&) = delete;
     OutputBuffer& operator=(const OutputBuffer&) = delete;
-    ~OutputBuffer() { flush(); }
+    ~OutputBuffer() {
+        try {
+            flush();
+        } catch (...) {
+            // The ending has put out what it could; nothing is left to report to.
+        }
+    }
 
     void put(char byte) {
         if (used_ == capacity) flush();
@@ -68,10 +92,11 @@ public:
         copy_short(data_ + used_, bytes.data(), bytes.size());
         used_ += bytes.size();
     }
+    // A write that ends the run (a break during a wait for the reader) has
+    // taken the buffered bytes with it: they are never written twice.
     void flush() {
         if (used_ == 0) return;
-        sink_.write(Text(data_, used_));
-        used_ = 0;
+        sink_.write(Text(data_, std::exchange(used_, 0)));
     }
 
 private:

@@ -50,7 +50,7 @@ harness::RunResult report_of_stream(std::string_view bytes) {
         BreakWatch keys;
         const int fd = ends[0];
         ReportInput input{file_name_from_tail("input.avi"),
-                          [fd](const FileName&, CallSite) { return BinaryFile(fd, true); }};
+                          [fd](const FileName&, CallSite, BreakWatch&) { return BinaryFile(fd, true); }};
         ending = run_report(input, out, keys);
     }
     return {exit_status(ending), sink.bytes()};

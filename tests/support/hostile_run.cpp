@@ -124,7 +124,7 @@ HostileRun run_hostile(std::string_view bytes, WriterKind kind, int width, std::
         ReportOutput out(counted, width);
         BreakWatch keys;
         ReportInput input{file_name_from_tail("HOSTILE.AVI"),
-                          [fd](const FileName&, CallSite) { return BinaryFile(fd, false); }};
+                          [fd](const FileName&, CallSite, BreakWatch&) { return BinaryFile(fd, false); }};
         try {
             run.ending = run_report(input, out, keys);
         } catch (const OutputCapReached&) {

@@ -101,7 +101,7 @@ RunResult report_of_bytes(std::string_view bytes, int width) {
         ReportOutput out(writer, width);
         BreakWatch keys;
         ReportInput input{file_name_from_tail("input.avi"),
-                          [fd](const FileName&, CallSite) { return BinaryFile(fd, false); }};
+                          [fd](const FileName&, CallSite, BreakWatch&) { return BinaryFile(fd, false); }};
         ending = run_report(input, out, keys);
     }
     return {exit_status(ending), sink.bytes()};

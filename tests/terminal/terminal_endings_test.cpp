@@ -291,24 +291,22 @@ TEST_F(TerminalEndings, StopHandsTheTerminalBackUntilContinued) {
     EXPECT_TRUE(harness::same_settings(run.settings(), run.settings_before()));
 }
 
-// A report that waits on an input that sends nothing does not come to its
-// next step: a second break signal, a second after the first, ends it there.
-TEST_F(TerminalEndings, SecondBreakSignalEndsAReportWaitingOnItsInput) {
+// A report that waits on an input that sends nothing: one break signal ends
+// the wait and the run, with "*Break*" and the terminal handed back.
+TEST_F(TerminalEndings, OneBreakSignalEndsAReportWaitingOnItsInput) {
     FifoInput input(dir, "FEED.AVI");
     input.feed(riff::concat({"RIFF", riff::le32(100), "AVI "}));
     harness::PtySession run({.args = {"FEED.AVI"}, .cwd = dir.path(), .stdin_from_dev_null = true});
     ASSERT_TRUE(run.wait_settings_changed());
-    int status = -1;
-    for (int i = 0; i < 50 && status == -1; ++i) {
-        run.signal(SIGTERM);
-        status = run.wait_exit(300ms);
-    }
-    EXPECT_EQ(status, 130);
+    ASSERT_TRUE(run.wait_for("RIFF data = RIFF"));
+    run.signal(SIGTERM);
+    EXPECT_EQ(run.wait_exit(2s), 130);
+    EXPECT_TRUE(run.screen().ends_with("*Break*")) << run.screen();
     EXPECT_TRUE(harness::same_settings(run.settings(), run.settings_before()));
 }
 
-// Set-up that cannot be had (here no descriptors left for the watch's pipe):
-// a line end, "Out of memory", a line end, and not status 0.
+// Set-up that cannot be had (here no descriptor left for the watch): a line
+// end, "Too many files", a line end, and its number as the status.
 TEST(StartUpFailure, KeepsItsFormAndFailureStatus) {
     harness::TempDir dir;
     const std::string out = dir.path() + "/out";
@@ -330,8 +328,8 @@ TEST(StartUpFailure, KeepsItsFormAndFailureStatus) {
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 7);
-    EXPECT_EQ(harness::read_file(out), "\r\nOut of memory\r\n");
+    EXPECT_EQ(WEXITSTATUS(status), 67);
+    EXPECT_EQ(harness::read_file(out), "\r\nToo many files\r\n");
 }
 
 }  // namespace
