@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "report/run_report.hpp"
+#include "runtime/about_texts.hpp"
 #include "runtime/byte_sink.hpp"
 #include "runtime/console_writer.hpp"
 #include "runtime/key_prompt.hpp"
@@ -40,6 +41,9 @@ int main(int argc, char** argv) {
     using namespace vornelix;
     // A closed pipe or a full disk must not end the run: failed writes go unnoticed.
     std::signal(SIGPIPE, SIG_IGN);
+    // --help and --version answer before anything starts: no watch, no terminal taken.
+    if (const auto about = about_text_for(argc, argv))
+        return write_about_text(STDOUT_FILENO, *about);
 
     const OutputSetup setup = detect_output_setup();
     std::unique_ptr<KeyboardWatch> keyboard;
