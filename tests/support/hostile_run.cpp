@@ -165,6 +165,8 @@ std::string ending_fault(const HostileRun& run) {
     }
     case EndingReason::user_break:
         return "a break that nobody asked for";
+    case EndingReason::reader_gone:
+        return "a reader that left, of an output that never fails";
     }
     return "unknown ending";
 }
