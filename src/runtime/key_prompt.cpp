@@ -1,7 +1,6 @@
 #include "runtime/key_prompt.hpp"
 
 #include <chrono>
-#include <termios.h>
 #include <thread>
 #include <unistd.h>
 
@@ -9,10 +8,11 @@ namespace vornelix {
 
 namespace {
 
-// The descriptor is this session's controlling terminal, and the program is
-// in its foreground: a key typed there reaches the program.
+// The descriptor is this session's controlling terminal (the only one whose
+// foreground group the system tells), and the program is in its foreground:
+// a key typed there reaches the program.
 bool reaches_keys_of_foreground(int fd) {
-    return ::isatty(fd) && ::tcgetsid(fd) == ::getsid(0) && ::tcgetpgrp(fd) == ::getpgrp();
+    return ::isatty(fd) && ::tcgetpgrp(fd) == ::getpgrp();
 }
 
 }  // namespace
