@@ -5,9 +5,12 @@
 
 #include <chrono>
 #include <fcntl.h>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 #include "fifo_input.hpp"
 #include "report_harness.hpp"
@@ -21,11 +24,29 @@ class FailingOutput : public testing::Test {
 protected:
     harness::TempDir dir;
 
-    harness::RunResult run_onto(int fd, const std::string& name) {
+    harness::RunOptions onto(int fd) const {
         harness::RunOptions options;
         options.cwd = dir.path();
         options.standard_output = fd;
-        return harness::ProgramRun({name}, options).wait();
+        return options;
+    }
+    harness::RunResult run_onto(int fd, const std::string& name) {
+        return harness::ProgramRun({name}, onto(fd)).wait();
+    }
+    // The program started with its standard output into a pipe; the test
+    // holds the read end.
+    struct PipedRun {
+        int reader;
+        std::unique_ptr<harness::ProgramRun> program;
+    };
+    PipedRun start_into_pipe(const std::string& name, bool non_blocking = false) {
+        int ends[2];
+        if (::pipe(ends) != 0) throw std::runtime_error("pipe");
+        if (non_blocking) ::fcntl(ends[1], F_SETFL, ::fcntl(ends[1], F_GETFL) | O_NONBLOCK);
+        auto program =
+            std::make_unique<harness::ProgramRun>(std::vector<std::string>{name}, onto(ends[1]));
+        ::close(ends[1]);
+        return {ends[0], std::move(program)};
     }
 };
 
@@ -75,23 +96,17 @@ TEST_F(FailingOutput, ReaderLeavingEndsTheRunAtOnceWithStatus141) {
     input.feed(riff::concat({"RIFF", riff::le32(16 * promised + 12), "AVI ", "idx1",
                              riff::le32(16 * promised)}));
     for (int i = 0; i < fed; ++i) input.feed(riff::index_entry(4 + 32 * i));
-    int ends[2];
-    ASSERT_EQ(::pipe(ends), 0);
-    harness::RunOptions options;
-    options.cwd = dir.path();
-    options.standard_output = ends[1];
-    harness::ProgramRun program({"feed.avi"}, options);
-    ::close(ends[1]);
+    const PipedRun piped = start_into_pipe("feed.avi");
     std::string head;
     char bytes[100];
     while (head.size() < sizeof bytes) {
-        const ssize_t n = ::read(ends[0], bytes, sizeof bytes - head.size());
+        const ssize_t n = ::read(piped.reader, bytes, sizeof bytes - head.size());
         if (n <= 0) break;
         head.append(bytes, static_cast<std::size_t>(n));
     }
-    ::close(ends[0]);
+    ::close(piped.reader);
     EXPECT_EQ(head.size(), 100u);
-    const harness::RunResult run = program.wait();
+    const harness::RunResult run = piped.program->wait();
     EXPECT_EQ(run.exit_status, 141);
     EXPECT_EQ(run.error_output, "");
 }
@@ -100,24 +115,17 @@ TEST_F(FailingOutput, ReaderLeavingEndsTheRunAtOnceWithStatus141) {
 TEST_F(FailingOutput, NonBlockingPipeReadSlowlyGetsTheWholeReport) {
     dir.write("big.avi", riff::large_index_file(20000));
     const std::string whole = harness::run_program({"big.avi"}, dir.path()).output;
-    int ends[2];
-    ASSERT_EQ(::pipe(ends), 0);
-    ::fcntl(ends[1], F_SETFL, ::fcntl(ends[1], F_GETFL) | O_NONBLOCK);
-    harness::RunOptions options;
-    options.cwd = dir.path();
-    options.standard_output = ends[1];
-    harness::ProgramRun program({"big.avi"}, options);
-    ::close(ends[1]);
+    const PipedRun piped = start_into_pipe("big.avi", true);
     std::string received;
     char bytes[4096];
     for (;;) {
-        const ssize_t n = ::read(ends[0], bytes, sizeof bytes);
+        const ssize_t n = ::read(piped.reader, bytes, sizeof bytes);
         if (n <= 0) break;
         received.append(bytes, static_cast<std::size_t>(n));
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
-    ::close(ends[0]);
-    const harness::RunResult run = program.wait();
+    ::close(piped.reader);
+    const harness::RunResult run = piped.program->wait();
     EXPECT_EQ(run.exit_status, 0);
     EXPECT_EQ(run.error_output, "");
     EXPECT_EQ(received.size(), whole.size());

@@ -24,7 +24,8 @@ TEST(RawByteCheck, AnythingATerminalActsOnFails) {
           std::string_view("\x9b" "2J"), std::string_view("\xc2\x9b"), std::string_view("\x01"),
           std::string_view("\x7f"), std::string_view("\x0c"), std::string_view("\x08"),
           std::string_view("\xe2\x98"), std::string_view("\xff")})
-        EXPECT_NE(harness::raw_byte_fault(screen), "") << testing::PrintToString(std::string(screen));
+        EXPECT_NE(harness::raw_byte_fault(screen), "")
+            << testing::PrintToString(std::string(screen));
 }
 
 // A report stopped at the cap may end inside a glyph; only there.

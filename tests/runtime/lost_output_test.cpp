@@ -66,8 +66,10 @@ Ending run_into(ByteSink& sink, int input_fd, bool break_first = false) {
     ReportOutput out(writer, 80);
     BreakWatch keys;
     if (break_first) keys.post({.break_run = true});
-    ReportInput input{file_name_from_tail("input.avi"),
-                      [input_fd](const FileName&, CallSite) { return BinaryFile(::dup(input_fd), true); }};
+    const FileOpener open = [input_fd](const FileName&, CallSite) {
+        return BinaryFile(::dup(input_fd), true);
+    };
+    ReportInput input{file_name_from_tail("input.avi"), open};
     return run_report(input, out, keys);
 }
 
@@ -102,7 +104,8 @@ TEST(LostOutput, EachWriteFailureEndsTheRunAsItsKindSays) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        WriteScript s{.accept = c.break_first ? 0u : 100u, .error = c.error, .failures = c.failures};
+        WriteScript s{
+            .accept = c.break_first ? 0u : 100u, .error = c.error, .failures = c.failures};
         s.input_fd = input_file(file);
         script = &s;
         const int always_writable = ::open("/dev/null", O_WRONLY | O_CLOEXEC);

@@ -83,7 +83,8 @@ ProgramRun::ProgramRun(const std::vector<std::string>& args, const RunOptions& o
     std::vector<char*> argv;
     const std::string script = options.shell_setup + "\nexec \"$0\" \"$@\"";
     if (!options.shell_setup.empty()) {
-        for (const char* word : {"sh", "-c", script.c_str()}) argv.push_back(const_cast<char*>(word));
+        for (const char* word : {"sh", "-c", script.c_str()})
+            argv.push_back(const_cast<char*>(word));
     }
     argv.push_back(const_cast<char*>(VORNELIX_BINARY));
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
