@@ -4,6 +4,7 @@
 #include <csignal>
 #include <exception>
 #include <memory>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,22 +26,39 @@ bool standard_output_is_a_pipe() {
            (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode));
 }
 
+// Bytes about an ending: a failure to write them changes nothing.
+void write_quietly(int fd, vornelix::Text bytes) {
+    try {
+        vornelix::FdSink(fd).write(bytes);
+    } catch (const vornelix::DeviceFailure&) {
+    } catch (const vornelix::ReaderGone&) {
+    }
+}
+
 // What the program needs before the report cannot be had: a line end, the
 // message and a line end, with no location and no prompt; never status 0.
 int start_up_failure(vornelix::Text message, int status) {
-    vornelix::FdSink standard_output(STDOUT_FILENO);
-    standard_output.write("\r\n");
-    standard_output.write(message);
-    standard_output.write("\r\n");
+    write_quietly(STDOUT_FILENO, "\r\n" + std::string(message) + "\r\n");
     return status;
+}
+
+// A redirected report keeps its error report where the user may not look:
+// one line on standard error says what ended the run, and nothing else ever
+// goes there.
+void tell_error_on_standard_error(const vornelix::FileName& name, int number) {
+    write_quietly(STDERR_FILENO, "vornelix: " + name.typed + ": " +
+                                     std::string(vornelix::error_text(number)) + " (error " +
+                                     std::to_string(number) + ")\n");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     using namespace vornelix;
-    // A closed pipe or a full disk must not end the run: failed writes go unnoticed.
+    // A reader that has gone and a file size limit arrive as failed writes,
+    // which end the run with its own ending rather than a signal's.
     std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
     // --help and --version answer before anything starts: no watch, no terminal taken.
     if (const auto about = about_text_for(argc, argv))
         return write_about_text(STDOUT_FILENO, *about);
@@ -65,10 +83,13 @@ int main(int argc, char** argv) {
 
     const ReportInput input{file_name_from_tail(command_tail(argc, argv))};
     const Ending ending = run_report(input, out, keyboard->requests());
-    if (ending.reason != EndingReason::normal_end && !setup.input_redirected &&
-        !setup.output_redirected)
-        key_prompt(out, *keyboard);
-    out.flush();
+    const bool prompted_ending = ending.reason == EndingReason::run_time_error ||
+                                 ending.reason == EndingReason::user_break;
+    if (prompted_ending && key_prompt_can_wait()) key_prompt(out, *keyboard);
+    out.end_open_line();
+    out.flush_quietly();
     keyboard->hand_back();
+    if (ending.reason == EndingReason::run_time_error && setup.output_redirected)
+        tell_error_on_standard_error(input.name, ending.error_number);
     return exit_status(ending);
 }

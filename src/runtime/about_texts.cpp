@@ -1,10 +1,8 @@
 #include "runtime/about_texts.hpp"
 
-#include <cerrno>
-#include <poll.h>
-#include <unistd.h>
-
-#include "runtime/run_time_error.hpp"
+#include "runtime/byte_sink.hpp"
+#include "runtime/ending.hpp"
+#include "runtime/output_failure.hpp"
 
 namespace vornelix {
 namespace {
@@ -38,9 +36,6 @@ constexpr std::string_view version_text =
     "Copyright (c) 2026 The Vornelix authors\n"
     "MIT License\n";
 
-constexpr int reader_gone_status = 141;
-constexpr int disk_full = 61;
-
 }  // namespace
 
 std::optional<std::string_view> about_text_for(int argc, const char* const* argv) {
@@ -52,24 +47,15 @@ std::optional<std::string_view> about_text_for(int argc, const char* const* argv
 }
 
 int write_about_text(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t written = ::write(fd, text.data(), text.size());
-        if (written == 0) return error::device_io_error;
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            if (errno == EAGAIN || errno == EWOULDBLOCK) {
-                // A non-blocking output that is full for now: wait until it can take more.
-                pollfd output{fd, POLLOUT, 0};
-                ::poll(&output, 1, -1);
-                continue;
-            }
-            if (errno == EPIPE) return reader_gone_status;
-            if (errno == ENOSPC || errno == EDQUOT || errno == EFBIG) return disk_full;
-            return error::device_io_error;
-        }
-        text.remove_prefix(static_cast<std::size_t>(written));
+    // The same rules as for the report: every byte arrives, or the status says why.
+    try {
+        FdSink(fd).write(text);
+        return exit_status({});
+    } catch (const DeviceFailure& failure) {
+        return exit_status({EndingReason::run_time_error, failure.number});
+    } catch (const ReaderGone&) {
+        return exit_status({EndingReason::reader_gone});
     }
-    return 0;
 }
 
 }  // namespace vornelix

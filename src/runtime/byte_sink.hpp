@@ -4,28 +4,44 @@
 #include <cstddef>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <sys/types.h>
 
 #include "runtime/text.hpp"
 
 namespace vornelix {
 
-// A destination for blocks of bytes. Failed writes go unnoticed: a full disk
-// or a closed pipe leaves the report incomplete, and the run goes on.
+// A destination for blocks of bytes. A write either delivers every byte or
+// throws: DeviceFailure for a destination that cannot take them, ReaderGone
+// when nobody reads them any more.
 class ByteSink {
 public:
     virtual ~ByteSink() = default;
     virtual void write(Text bytes) = 0;
 };
 
-// Standard output or any other descriptor.
+// Standard output or any other descriptor. A full disk, a quota or a file size
+// limit is error 61, a reader that has gone is ReaderGone, any other failure
+// error 57; a descriptor that cannot take more yet (non-blocking) is waited on.
 class FdSink final : public ByteSink {
 public:
-    explicit FdSink(int fd) : fd_(fd) {}
+    // The system's write, replaceable so that tests can make it fail.
+    using SystemWrite = ssize_t (*)(int fd, const void* bytes, std::size_t n);
+
+    explicit FdSink(int fd, SystemWrite system_write = default_write)
+        : fd_(fd), system_write_(system_write) {}
     void write(Text bytes) override;
 
 private:
+    static ssize_t default_write(int fd, const void* bytes, std::size_t n);
+
     int fd_;
+    SystemWrite system_write_;
 };
+
+// Waits until a non-blocking descriptor can take bytes again; false when the
+// wait itself fails.
+bool wait_until_writable(int fd);
 
 // Everything written, kept in memory: for tests and in-process runs.
 class StringSink final : public ByteSink {
@@ -49,7 +65,13 @@ public:
     explicit OutputBuffer(ByteSink& sink) : sink_(sink) {}
     OutputBuffer(const OutputBuffer&) = delete;
     OutputBuffer& operator=(const OutputBuffer&) = delete;
-    ~OutputBuffer() { flush(); }
+    // Every ending flushes first; what a failed last write leaves is dropped.
+    ~OutputBuffer() {
+        try {
+            flush();
+        } catch (...) {
+        }
+    }
 
     void put(char byte) {
         if (used_ == capacity) flush();
@@ -68,10 +90,12 @@ public:
         copy_short(data_ + used_, bytes.data(), bytes.size());
         used_ += bytes.size();
     }
+    // The bytes held leave the buffer even when the sink fails on them: after
+    // a failure nothing of the report is written again.
     void flush() {
         if (used_ == 0) return;
-        sink_.write(Text(data_, used_));
-        used_ = 0;
+        const std::size_t held = std::exchange(used_, 0);
+        sink_.write(Text(data_, held));
     }
 
 private:
