@@ -4,15 +4,22 @@
 // arguments, so the same command always writes the same file.
 //
 //   make_bench_avi FRAMES WIDTH HEIGHT OUTPUT.AVI
+//   make_bench_avi --index-only ENTRIES OUTPUT.AVI
 //
 // 1 x 1 gives frames of 4 bytes (the walk's cost per chunk); 512 x 512 gives
 // frames of 1 MiB (the cost of stepping over bodies).
+//
+// --index-only writes the 1 x 1 file's headers, an empty "movi" and an "idx1"
+// of ENTRIES entries, the same entries as the file of ENTRIES frames: every
+// chunk is one the walk reads whole, so nothing is stepped over and the report
+// is the same whether the file is read from disk or from a pipe.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <string_view>
 
 #include "riff_builder.hpp"
 
@@ -65,15 +72,23 @@ bool parse_count(const char* text, std::int64_t& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::int64_t frames = 0, width = 0, height = 0;
-    if (argc != 5 || !parse_count(argv[1], frames) || !parse_count(argv[2], width) ||
-        !parse_count(argv[3], height)) {
-        std::fprintf(stderr, "usage: make_bench_avi FRAMES WIDTH HEIGHT OUTPUT.AVI\n");
+    const bool index_only = argc == 4 && std::string_view(argv[1]) == "--index-only";
+    std::int64_t frames = 0, width = 1, height = 1;
+    const bool usable =
+        index_only ? parse_count(argv[2], frames)
+                   : argc == 5 && parse_count(argv[1], frames) && parse_count(argv[2], width) &&
+                         parse_count(argv[3], height);
+    if (!usable) {
+        std::fprintf(stderr,
+                     "usage: make_bench_avi FRAMES WIDTH HEIGHT OUTPUT.AVI\n"
+                     "       make_bench_avi --index-only ENTRIES OUTPUT.AVI\n");
         return 2;
     }
+    const char* output = argv[argc - 1];
     const std::int64_t frame_size = width * height * bytes_per_pixel;  // rows need no padding
     const std::int64_t frame_chunk = 8 + frame_size;
-    const std::int64_t movi_body = 4 + frames * frame_chunk;
+    const std::int64_t frames_in_movi = index_only ? 0 : frames;
+    const std::int64_t movi_body = 4 + frames_in_movi * frame_chunk;
     const std::int64_t index_body = frames * 16;
 
     riff::MainHeader main_header;
@@ -105,11 +120,11 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    BlockWriter out(argv[4]);
+    BlockWriter out(output);
     out.put(riff::concat({"RIFF", riff::le32(riff_body), "AVI "}));
     out.put(hdrl);
     out.put(riff::concat({"LIST", riff::le32(movi_body), "movi"}));
-    for (std::int64_t frame = 0; frame < frames; ++frame) {
+    for (std::int64_t frame = 0; frame < frames_in_movi; ++frame) {
         out.put(riff::concat({"00db", riff::le32(frame_size)}));
         // A grey that changes from frame to frame, so no two neighbours match.
         out.put_repeated(static_cast<char>(0x40 + frame % 64), frame_size);

@@ -1,6 +1,22 @@
 # The Debian package: vornelix_VERSION_ARCH.deb, made by `cpack` in a build
 # directory (tools/package does it all). It holds what `cmake --install` puts
-# under /usr: the program and its manual page.
+# under /usr: the program, its manual page, and in /usr/share/doc/vornelix the
+# copyright file (machine-readable format) and the changelog in Debian's form,
+# gzipped as Debian keeps it. The version is native (no Debian revision), so
+# the changelog is changelog.gz.
+
+find_program(GZIP_PROGRAM gzip REQUIRED)
+set(debian_changelog ${PROJECT_BINARY_DIR}/debian/changelog.gz)
+add_custom_command(
+  OUTPUT ${debian_changelog}
+  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/cmake/debian/changelog
+          ${PROJECT_BINARY_DIR}/debian/changelog
+  COMMAND ${GZIP_PROGRAM} -9nf ${PROJECT_BINARY_DIR}/debian/changelog
+  DEPENDS ${PROJECT_SOURCE_DIR}/cmake/debian/changelog
+  VERBATIM)
+add_custom_target(debian_changelog ALL DEPENDS ${debian_changelog})
+install(FILES ${PROJECT_SOURCE_DIR}/cmake/debian/copyright ${debian_changelog}
+  DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME vornelix)

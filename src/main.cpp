@@ -6,11 +6,13 @@
 #include <exception>
 #include <memory>
 #include <new>
+#include <string>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
 #include "report/run_report.hpp"
+#include "runtime/about_texts.hpp"
 #include "runtime/byte_sink.hpp"
 #include "runtime/console_writer.hpp"
 #include "runtime/host_errors.hpp"
@@ -29,14 +31,22 @@ bool standard_output_is_a_pipe() {
            (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode));
 }
 
+// Bytes about an ending: a failure to write them changes nothing.
+void write_quietly(int fd, vornelix::Text bytes) {
+    try {
+        vornelix::FdSink(fd).write(bytes);
+    } catch (const vornelix::DeviceFailure&) {
+    } catch (const vornelix::ReaderGone&) {
+    }
+}
+
 // What the program needs before the report cannot be had: a line end, the
 // message and a line end, with no location and no prompt; the status is the
-// error's number.
+// error's number. Nothing is allocated: memory may be what is missing.
 int start_up_failure(int number) {
-    vornelix::FdSink standard_output(STDOUT_FILENO);
-    standard_output.write("\r\n");
-    standard_output.write(vornelix::error_text(number));
-    standard_output.write("\r\n");
+    write_quietly(STDOUT_FILENO, "\r\n");
+    write_quietly(STDOUT_FILENO, vornelix::error_text(number));
+    write_quietly(STDOUT_FILENO, "\r\n");
     return number;
 }
 
@@ -48,14 +58,32 @@ int start_up_error(int host_error) {
     return number == error::too_many_files ? number : error::out_of_memory;
 }
 
+// A redirected report keeps its error report where the user may not look:
+// one line on standard error says what ended the run, and nothing else ever
+// goes there.
+void tell_error_on_standard_error(const vornelix::FileName& name, int number) {
+    try {
+        write_quietly(STDERR_FILENO, "vornelix: " + name.typed + ": " +
+                                         std::string(vornelix::error_text(number)) +
+                                         " (error " + std::to_string(number) + ")\n");
+    } catch (const std::bad_alloc&) {
+        // No memory for the line: the report and the status still tell.
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     using namespace vornelix;
     if (const int failure = open_closed_standard_streams())
         return start_up_failure(start_up_error(failure));
-    // A closed pipe or a full disk must not end the run: failed writes go unnoticed.
+    // A reader that has gone and a file size limit arrive as failed writes,
+    // which end the run with its own ending rather than a signal's.
     std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
+    // --help and --version answer before anything starts: no watch, no terminal taken.
+    if (const auto about = about_text_for(argc, argv))
+        return write_about_text(STDOUT_FILENO, *about);
 
     const OutputSetup setup = detect_output_setup();
     std::unique_ptr<KeyboardWatch> keyboard;
@@ -66,7 +94,9 @@ int main(int argc, char** argv) {
     try {
         keyboard = std::make_unique<KeyboardWatch>(standard_output_is_a_pipe());
         const ReportDescriptor report = open_report_descriptor();
-        standard_output = std::make_unique<FdSink>(report.fd, report.is_socket);
+        standard_output = report.is_socket
+                              ? std::make_unique<FdSink>(report.fd, FdSink::socket_write)
+                              : std::make_unique<FdSink>(report.fd);
         standard_output->end_waits_on_break(keyboard->requests());
         buffer = std::make_unique<OutputBuffer>(*standard_output);
         if (setup.output_redirected)
@@ -84,15 +114,18 @@ int main(int argc, char** argv) {
     ReportOutput out(*writer, setup.line_width);
 
     Ending ending = run_report(*input, out, keyboard->requests());
+    const bool prompted_ending = ending.reason == EndingReason::run_time_error ||
+                                 ending.reason == EndingReason::user_break;
     try {
-        if (ending.reason != EndingReason::normal_end && !setup.input_redirected &&
-            !setup.output_redirected)
-            key_prompt(out, *keyboard);
-        out.flush();
+        if (prompted_ending && key_prompt_can_wait()) key_prompt(out, *keyboard);
+        out.end_open_line();
+        out.flush_quietly();
     } catch (const ProgramEnd&) {
         // A break ended the prompt's wait for a terminal that took nothing.
         ending = {EndingReason::user_break};
     }
     keyboard->hand_back();
+    if (ending.reason == EndingReason::run_time_error && setup.output_redirected)
+        tell_error_on_standard_error(input->name, ending.error_number);
     return exit_status(ending);
 }

@@ -2,46 +2,55 @@
 
 #include <new>
 
+#include "runtime/output_failure.hpp"
 #include "runtime/run_time_error.hpp"
 
 namespace vornelix {
 
 namespace {
 
-struct WalkEnd {
+struct StretchEnd {
     Ending ending;
     FailureLocation location{0, 0};  // of a run-time error
 };
 
-WalkEnd walk(ReportSession& session, const FileName& name, const FileOpener& open) {
+// Runs one stretch of the report and turns whatever ends it into its ending.
+// A stretch that returns is the normal end.
+template <typename Stretch>
+StretchEnd run_to_ending(Stretch stretch) {
     try {
-        chunk_walk(session, name, open);
+        stretch();
     } catch (const ProgramEnd& end) {
         return {{end.reason}};
     } catch (const RunTimeError& failure) {
         return {{EndingReason::run_time_error, failure.number}, failure_location(failure.where)};
     } catch (const std::bad_alloc&) {
         return {{EndingReason::run_time_error, error::out_of_memory}};
+    } catch (const ReaderGone&) {
+        return {{EndingReason::reader_gone}};
     }
+    return {};
 }
 
-// What the ending writes, then everything is put out.
-void write_ending(ReportOutput& out, const WalkEnd& end) {
+// The ending's own text behind the report, "*Break*" or the error report,
+// and everything put out.
+void write_ending(ReportOutput& out, const StretchEnd& end) {
     if (end.ending.reason == EndingReason::user_break) {
         // At the start of a line, with no line end before or after it.
         out.write_system("*Break*");
     } else if (end.ending.reason == EndingReason::run_time_error) {
         out.write_system(error_report(end.ending.error_number, end.location));
     }
-    out.flush();
+    out.flush_quietly();
 }
 
 }  // namespace
 
 Ending run_report(const ReportInput& input, ReportOutput& out, BreakWatch& keys) {
     ReportSession session{out, keys, BinaryFile{}};
-    // A read that must wait (a device) first puts out the report so far, and
-    // a break ends the wait.
+    // A read that must wait (a device) first puts out the report so far (a
+    // failure to put it out is located at this flush), and a break ends the
+    // wait.
     const FileOpener open = [&input, &out](const FileName& name, CallSite where,
                                            BreakWatch& watch) {
         BinaryFile file = input.open(name, where, watch);
@@ -55,12 +64,16 @@ Ending run_report(const ReportInput& input, ReportOutput& out, BreakWatch& keys)
         ~AttachedOutput() { keys.attach_output(nullptr); }
     } attached{keys};
     keys.attach_output(&out);
-    WalkEnd end = walk(session, input.name, open);
+    StretchEnd end = run_to_ending([&] { chunk_walk(session, input.name, open); });
+    // The normal end stands only when the closing lines reached the reader
+    // whole; a failure here is located at this flush.
+    if (end.ending.reason == EndingReason::normal_end) end = run_to_ending([&] { out.flush(); });
     try {
         write_ending(out, end);
     } catch (const ProgramEnd&) {
-        // A break ended a wait for the reader: from here on the output takes
-        // only what it can without waiting.
+        // A break ended a wait for the reader while the ending was written:
+        // the run ends as a break, and the output takes only what it can
+        // without waiting.
         end.ending = {EndingReason::user_break};
         write_ending(out, end);
     } catch (const std::bad_alloc&) {

@@ -7,32 +7,31 @@
 
 #include "runtime/break_watch.hpp"
 #include "runtime/descriptor_wait.hpp"
+#include "runtime/host_errors.hpp"
+#include "runtime/output_failure.hpp"
+#include "runtime/run_time_error.hpp"
 
 namespace vornelix {
-
-void FdSink::write(Text bytes) {
-    const char* next = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        ssize_t written = is_socket_ ? ::send(fd_, next, left, MSG_DONTWAIT | MSG_NOSIGNAL)
-                                     : ::write(fd_, next, left);
-        if (written < 0 && errno == EINTR) continue;
-        if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            if (!wait_until_writable()) return;
-            continue;
-        }
-        if (written <= 0) return;  // a failed write is not noticed
-        next += written;
-        left -= static_cast<std::size_t>(written);
-    }
-}
 
 namespace {
 
 // After a break, how long an output may take nothing before it is given up.
 constexpr int reader_grace_ms = 100;
 
+[[noreturn]] void throw_write_failure(int host_error) {
+    if (host_error == EPIPE) throw ReaderGone{};
+    throw DeviceFailure{run_time_error_for(HostOperation::write_output, host_error)};
+}
+
 }  // namespace
+
+ssize_t FdSink::default_write(int fd, const void* bytes, std::size_t n) {
+    return ::write(fd, bytes, n);
+}
+
+ssize_t FdSink::socket_write(int fd, const void* bytes, std::size_t n) {
+    return ::send(fd, bytes, n, MSG_DONTWAIT | MSG_NOSIGNAL);
+}
 
 bool FdSink::wait_until_writable() {
     if (gave_up_) return false;
@@ -51,6 +50,25 @@ bool FdSink::wait_until_writable() {
     gave_up_ = true;
     if (keys_->break_pending()) keys_->end_wait_for_break();
     return false;
+}
+
+void FdSink::write(Text bytes) {
+    const char* next = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = system_write_(fd_, next, left);
+        if (written < 0 && errno == EINTR) continue;
+        if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            // A non-blocking output: no byte may be lost, unless a break
+            // ends the run while the reader takes nothing.
+            if (wait_until_writable()) continue;
+            return;
+        }
+        if (written < 0) throw_write_failure(errno);
+        if (written == 0) throw_write_failure(EIO);  // takes nothing and says nothing
+        next += written;
+        left -= static_cast<std::size_t>(written);
+    }
 }
 
 void OutputBuffer::put_past_end(Text bytes) {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 #include <utility>
+#include <sys/types.h>
 
 #include "runtime/text.hpp"
 
@@ -12,34 +13,45 @@ namespace vornelix {
 
 class BreakWatch;
 
-// A destination for blocks of bytes. Failed writes go unnoticed: a full disk
-// or a closed pipe leaves the report incomplete, and the run goes on.
+// A destination for blocks of bytes. A write either delivers every byte or
+// throws: DeviceFailure for a destination that cannot take them, ReaderGone
+// when nobody reads them any more.
 class ByteSink {
 public:
     virtual ~ByteSink() = default;
     virtual void write(Text bytes) = 0;
 };
 
-// Standard output or any other descriptor. A descriptor that is not blocking
-// (the report's own open of a pipe or a terminal) waits until the reader takes
-// more. Once a break is requested, a wait lasts only while the reader keeps
-// taking bytes: an output that takes nothing for a moment is given up, and
-// from then on what it cannot take at once is dropped.
+// Standard output or any other descriptor. A full disk, a quota or a file size
+// limit is error 61, a reader that has gone is ReaderGone, any other failure
+// error 57. A descriptor that cannot take more yet (non-blocking: the
+// report's own open of a pipe or a terminal) is waited on. Once a break is
+// requested, a wait lasts only while the reader keeps taking bytes: an output
+// that takes nothing for a moment is given up, and from then on what it
+// cannot take at once is dropped.
 class FdSink final : public ByteSink {
 public:
-    // `is_socket`: written with send(), which can decline to wait.
-    explicit FdSink(int fd, bool is_socket = false) : fd_(fd), is_socket_(is_socket) {}
+    // The system's write, replaceable so that tests can make it fail.
+    using SystemWrite = ssize_t (*)(int fd, const void* bytes, std::size_t n);
+
+    explicit FdSink(int fd, SystemWrite system_write = default_write)
+        : fd_(fd), system_write_(system_write) {}
     void write(Text bytes) override;
     // From here on a break request ends a wait for the reader; when check_break
     // has not yet fetched it, the wait acts on it (the run ends by a break).
     void end_waits_on_break(BreakWatch& keys) { keys_ = &keys; }
 
+    // For a socket: send() that declines to wait, and raises no SIGPIPE.
+    static ssize_t socket_write(int fd, const void* bytes, std::size_t n);
+
 private:
-    // False when the bytes are to be dropped instead.
+    static ssize_t default_write(int fd, const void* bytes, std::size_t n);
+    // Until the descriptor takes bytes again; false when the bytes are to be
+    // dropped instead.
     bool wait_until_writable();
 
     int fd_;
-    bool is_socket_;
+    SystemWrite system_write_;
     BreakWatch* keys_ = nullptr;
     bool break_seen_ = false;
     bool gave_up_ = false;
@@ -67,11 +79,11 @@ public:
     explicit OutputBuffer(ByteSink& sink) : sink_(sink) {}
     OutputBuffer(const OutputBuffer&) = delete;
     OutputBuffer& operator=(const OutputBuffer&) = delete;
+    // Every ending flushes first; what a failed last write leaves is dropped.
     ~OutputBuffer() {
         try {
             flush();
         } catch (...) {
-            // The ending has put out what it could; nothing is left to report to.
         }
     }
 
@@ -92,11 +104,12 @@ public:
         copy_short(data_ + used_, bytes.data(), bytes.size());
         used_ += bytes.size();
     }
-    // A write that ends the run (a break during a wait for the reader) has
-    // taken the buffered bytes with it: they are never written twice.
+    // The bytes held leave the buffer even when the sink fails on them: after
+    // a failure nothing of the report is written again.
     void flush() {
         if (used_ == 0) return;
-        sink_.write(Text(data_, std::exchange(used_, 0)));
+        const std::size_t held = std::exchange(used_, 0);
+        sink_.write(Text(data_, held));
     }
 
 private:

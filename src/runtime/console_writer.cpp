@@ -1,7 +1,6 @@
 #include "runtime/console_writer.hpp"
 
 #include "runtime/cp437_glyphs.hpp"
-#include "runtime/number_form.hpp"
 
 namespace vornelix {
 
@@ -24,26 +23,13 @@ void ConsoleWriter::new_line() {
     column_ = 1;
 }
 
-void ConsoleWriter::move(Text sequence) {
-    // A cursor motion ends a pending wrap with the cursor in column W; placing
-    // it there explicitly clears the terminal's own wrap state too.
-    if (wrap_pending()) {
-        column_ = width_;
-        const NumberText column = number_text(width_);  // " 80 ": sign, digits, blank
-        out_.put("\x1b[");
-        out_.put(column.text().substr(1, column.size - 2u));
-        out_.put('G');
-    }
-    out_.put(sequence);
-}
-
 void ConsoleWriter::write_item(Text bytes) {
     for (char c : bytes) {
         const auto byte = static_cast<unsigned char>(c);
+        // Only the layout bytes act, and they only move forward: every other
+        // byte, the bell, form feed and cursor bytes included, is a glyph, so
+        // no file can ring, clear the screen or overwrite what is shown.
         switch (byte) {
-        case 0x07:
-            out_.put('\a');
-            break;
         case 0x09:
             do put_glyph(' ');
             while (!at_tab_stop());
@@ -51,34 +37,6 @@ void ConsoleWriter::write_item(Text bytes) {
         case 0x0A:
         case 0x0D:
             new_line();
-            break;
-        case 0x0B:
-            out_.put("\x1b[H");
-            column_ = 1;
-            break;
-        case 0x0C:
-            out_.put("\x1b[H\x1b[2J");
-            column_ = 1;
-            break;
-        case 0x1C:
-            move("");
-            if (column_ < width_) {
-                out_.put("\x1b[C");
-                ++column_;
-            }
-            break;
-        case 0x1D:
-            move("");
-            if (column_ > 1) {
-                out_.put("\x1b[D");
-                --column_;
-            }
-            break;
-        case 0x1E:
-            move("\x1b[A");
-            break;
-        case 0x1F:
-            move("\x1b[B");
             break;
         default:
             put_glyph(byte);
@@ -97,6 +55,10 @@ void ConsoleWriter::write_system(Text bytes) {
         else if (c >= ' ')
             column_ = wrap_pending() ? 2 : column_ + 1;
     }
+}
+
+void ConsoleWriter::end_open_line() {
+    if (column_ != 1) new_line();
 }
 
 }  // namespace vornelix

@@ -1,7 +1,7 @@
-// The byte writer for the console: the report drawn on a terminal through its
-// standard cursor sequences. Every byte of an item shows as its code page 437
-// glyph; only the control bytes of the screen's table act, so no byte of the
-// input file reaches the terminal raw.
+// The byte writer for the console: the report drawn on a terminal. Every byte
+// of an item shows as its code page 437 glyph but TAB, CR and LF, which lay
+// the line out; the writer sends no escape sequence and no bell, so no byte of
+// the input file acts on the terminal.
 #pragma once
 
 #include "runtime/byte_sink.hpp"
@@ -24,13 +24,13 @@ public:
         if (echo_.on()) echo_.echo("\r");
     }
     void write_system(Text bytes) override;
+    void end_open_line() override;
     void flush() override { out_.flush(); }
     void toggle_printer_echo() override { echo_.toggle(); }
 
 private:
     void put_glyph(unsigned char byte);
     void new_line();
-    void move(Text sequence);
     bool wrap_pending() const { return column_ > width_; }
     bool at_tab_stop() const;
 

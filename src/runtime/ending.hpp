@@ -4,7 +4,12 @@
 
 namespace vornelix {
 
-enum class EndingReason { normal_end, run_time_error, user_break };
+enum class EndingReason {
+    normal_end,
+    run_time_error,
+    user_break,
+    reader_gone,  // the report's reader left (a closed pipe): nothing more is written
+};
 
 struct Ending {
     EndingReason reason = EndingReason::normal_end;
@@ -12,7 +17,8 @@ struct Ending {
 };
 
 // 0 after the normal end only; n after run-time error n; 130, as a shell
-// reports an interrupted command, after a break.
+// reports an interrupted command, after a break; 141, as a shell reports a
+// tool ended by SIGPIPE, when the reader has gone.
 constexpr int exit_status(const Ending& ending) {
     switch (ending.reason) {
     case EndingReason::normal_end:
@@ -21,6 +27,8 @@ constexpr int exit_status(const Ending& ending) {
         return ending.error_number;
     case EndingReason::user_break:
         return 130;
+    case EndingReason::reader_gone:
+        return 141;
     }
     return 0;
 }

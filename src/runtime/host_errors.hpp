@@ -1,5 +1,5 @@
 // The host's failures as run-time errors: one table for every operation on
-// the input file and the printer, so that one errno means the same thing
+// the input file, the printer and the report's output, so that one errno means the same thing
 // wherever the operation meets it.
 #pragma once
 
@@ -12,6 +12,7 @@ enum class HostOperation {
     close_file,     // closing a disk file
     close_device,   // closing a device
     write_printer,  // the printer echo
+    write_output,   // the report on standard output (a reader gone is no error)
 };
 
 // The run-time error for `host_error` (an errno value) met by `operation`. A

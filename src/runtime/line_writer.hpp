@@ -2,6 +2,7 @@
 // output, one for the console. Each keeps its own idea of the column.
 #pragma once
 
+#include "runtime/output_failure.hpp"
 #include "runtime/text.hpp"
 
 namespace vornelix {
@@ -19,16 +20,13 @@ public:
     // The ending's own bytes (error report, "*Break*", the key prompt): written
     // as they are, line ends included, outside the report's column counting.
     virtual void write_system(Text bytes) = 0;
+    // After the ending's last text: the shell's prompt starts on a line of its
+    // own. Only the console writer has anything to do.
+    virtual void end_open_line() {}
     // Everything written so far reaches its destination.
     virtual void flush() = 0;
     // Switches the printer echo; only the console writer echoes.
     virtual void toggle_printer_echo() {}
-};
-
-// Thrown by a writer whose device fails (the printer echo); the put operation
-// turns it into run-time error `number` at the report's call.
-struct DeviceFailure {
-    int number;
 };
 
 }  // namespace vornelix

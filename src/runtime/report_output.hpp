@@ -18,8 +18,10 @@ class ReportOutput {
 public:
     ReportOutput(LineWriter& writer, int line_width) : writer_(writer), width_(line_width) {}
 
-    // A device behind the writer that fails (the printer echo) raises its
-    // error at the report's own call of the operation.
+    // A device behind the writer that fails (the printer echo, or standard
+    // output when the buffer drains during the call) raises its error at the
+    // report's own call of the operation. A reader that has gone passes
+    // through: that ending writes nothing.
     void put_text(Text text, CallSite where = CallSite::current()) {
         try {
             write_fitted(text);
@@ -49,12 +51,35 @@ public:
         put_long(value, ending, where);
     }
 
-    void write_system(Text bytes) { writer_.write_system(bytes); }
-    void flush() { writer_.flush(); }
+    // The ending's own bytes (error report, "*Break*", the key prompt). A
+    // failure to write them is ignored: the ending keeps its own status.
+    void write_system(Text bytes) { ignoring_failures([&] { writer_.write_system(bytes); }); }
+    void flush_quietly() { ignoring_failures([&] { writer_.flush(); }); }
+    // The console's cursor to column 1 of a new line, unless it is there.
+    void end_open_line() { ignoring_failures([&] { writer_.end_open_line(); }); }
+
+    // The report so far reaches its reader; bytes that cannot be delivered
+    // raise the device's error at `where`.
+    void flush(CallSite where = CallSite::current()) {
+        try {
+            writer_.flush();
+        } catch (const DeviceFailure& failure) {
+            raise_error(failure.number, where);
+        }
+    }
     void toggle_printer_echo() { writer_.toggle_printer_echo(); }
     int line_width() const { return width_; }
 
 private:
+    template <typename Write>
+    static void ignoring_failures(Write write) {
+        try {
+            write();
+        } catch (const DeviceFailure&) {
+        } catch (const ReaderGone&) {
+        }
+    }
+
     void write_fitted(Text text) {
         fit(text.size());
         writer_.write_item(text);

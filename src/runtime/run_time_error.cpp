@@ -26,6 +26,7 @@ constexpr MessageEntry message_table[] = {
     {code_of(error::bad_file_mode), "Bad file mode"},
     {code_of(error::file_already_open), "File already open"},
     {code_of(error::device_io_error), "Device I/O error"},
+    {code_of(error::disk_full), "Disk full"},
     {code_of(error::bad_record_number), "Bad record number"},
     {code_of(error::bad_file_name), "Bad file name"},
     {code_of(error::too_many_files), "Too many files"},

@@ -44,15 +44,16 @@ std::string glyphs_of(std::string_view id) {
 }
 
 // Ids made of every byte from 80h to FFh and of the control bytes that the
-// screen shows as pictures (all below 20h but BEL, TAB, LF, 0Bh, 0Ch, CR and
-// the cursor moves 1Ch to 1Fh), ESC among them.
+// screen shows as pictures (all below 20h but TAB, LF and CR), ESC, BEL,
+// form feed and the cursor bytes among them.
 std::vector<std::string> picture_ids() {
     std::vector<std::string> ids;
     for (int byte = 0x80; byte <= 0xFF; byte += 4)
         ids.push_back({static_cast<char>(byte), static_cast<char>(byte + 1),
                        static_cast<char>(byte + 2), static_cast<char>(byte + 3)});
     const std::string low = "\x01\x02\x03\x04\x05\x06\x08\x0e\x0f\x10\x11\x12\x13\x14\x15\x16"
-                            "\x17\x18\x19\x1a\x1b\x1b\x1b\x1b";
+                            "\x17\x18\x19\x1a\x1b\x1b\x1b\x1b"
+                            "\x07\x0b\x0c\x1c\x1d\x1e\x1f\x07";
     for (std::size_t at = 0; at < low.size(); at += 4) ids.push_back(low.substr(at, 4));
     ids.push_back("\x1b[2J");
     ids.push_back("\x1b]0;");
@@ -70,7 +71,11 @@ TEST(ConsoleWalk, IdsShowAsGlyphsAndNeverAsRawEscapes) {
             << glyphs_of(id);
     EXPECT_NE(run.screen.find("CHUNK sig = ☺☻♥♦, length =  2 "), std::string::npos);
     EXPECT_NE(run.screen.find("CHUNK sig = ←[2J, length =  2 "), std::string::npos);
-    EXPECT_EQ(run.screen.find('\x1b'), std::string::npos) << "a raw ESC reached the terminal";
+    // Bell, 0Bh, 0Ch, 1Ch to 1Fh: drawn, never ringing, homing, clearing or moving.
+    EXPECT_NE(run.screen.find("CHUNK sig = •♂♀∟, length =  2 "), std::string::npos);
+    EXPECT_NE(run.screen.find("CHUNK sig = ↔▲▼•, length =  2 "), std::string::npos);
+    EXPECT_EQ(run.screen.find('\x1b'), std::string::npos) << "an ESC reached the terminal";
+    EXPECT_EQ(run.screen.find('\a'), std::string::npos) << "a BEL reached the terminal";
     EXPECT_NE(run.screen.find("Task complete.\r\n"), std::string::npos);
 }
 

@@ -184,34 +184,6 @@ TEST(WalkReport, FileNotReadableIsPathFileAccessError) {
               "address ####:####\r\n");
 }
 
-// A full disk under a redirected report goes unnoticed: the run ends as usual,
-// with the status of its own ending.
-TEST(WalkReport, FullDiskDoesNotEndTheRun) {
-    harness::TempDir dir;
-    dir.write("good.avi", riff::two_frames_sample());
-    dir.write("bad.avi", riff::file(chunk("big ", "", largest_long)));
-    for (auto [name, status] : {std::pair{"good.avi", 0}, std::pair{"bad.avi", 6}}) {
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            const int full = ::open("/dev/full", O_WRONLY);
-            const int none = ::open("/dev/null", O_RDWR);
-            ::dup2(full, STDOUT_FILENO);
-            ::dup2(none, STDIN_FILENO);
-            ::dup2(none, STDERR_FILENO);
-            ::setsid();
-            ::alarm(20);
-            if (::chdir(dir.path().c_str()) == 0)
-                ::execl(VORNELIX_BINARY, VORNELIX_BINARY, name, static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        int wait_status = 0;
-        ASSERT_EQ(::waitpid(child, &wait_status, 0), child);
-        ASSERT_TRUE(WIFEXITED(wait_status)) << name << " ended by signal " << WTERMSIG(wait_status);
-        EXPECT_EQ(WEXITSTATUS(wait_status), status) << name;
-    }
-}
-
 // No name, or blanks only: the default name 2-Frames.AVI.
 TEST(WalkReport, DefaultName) {
     harness::TempDir dir;

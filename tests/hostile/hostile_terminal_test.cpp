@@ -1,7 +1,7 @@
 // Hostile files on a terminal: the program run on a pseudo-terminal shows no
-// byte of the file raw (every escape sequence on the screen is one of the
-// console writer's own cursor sequences), leaves the terminal's settings as it
-// found them, and touches neither the file nor its directory.
+// byte of the file raw (no escape sequence and no bell reach the screen at
+// all), leaves the terminal's settings as it found them, and touches neither
+// the file nor its directory.
 #include <gtest/gtest.h>
 
 #include "hostile_inputs.hpp"

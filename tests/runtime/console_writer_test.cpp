@@ -42,24 +42,15 @@ TEST(ConsoleWriter, ByteTable) {
         {80, 0, "\x01\x02\x1b\x7f", "☺☻←⌂", 4},                  // glyphs, ESC too
         {80, 0, "\x80\xe1\xfe", "Çß■", 3},
         {80, 0, "\x08\x0e\x1a", "◘♫→", 3},
-        {80, 3, "\a", "\a", 3},                                   // BEL: cursor stays
         {80, 0, "\t", "        ", 8},                             // TAB: blanks to 9
         {80, 7, "\t", " ", 8},                                    // at least one blank
         {80, 8, "\t", "        ", 16},
         {80, 3, "\r", "\r\n", 0},                                 // CR, LF: new line
         {80, 3, "\n", "\r\n", 0},
-        {80, 3, "\v", "\x1b[H", 0},                               // 0Bh: home
-        {80, 3, "\f", "\x1b[H\x1b[2J", 0},                        // 0Ch: clear, home
-        {80, 3, "\x1c", "\x1b[C", 4},                             // right
-        {80, 3, "\x1d", "\x1b[D", 2},                             // left
-        {80, 0, "\x1d", "", 0},                                   // not left of column 1
-        {80, 3, "\x1e", "\x1b[A", 3},                             // up
-        {80, 3, "\x1f", "\x1b[B", 3},                             // down
-        {4, 2, "\x1c", "\x1b[C", 3},                              // right, into column W
-        {4, 3, "\x1c", "", 3},                                     // not right of column W
-        {4, 4, "\x1c", "\x1b[4G", 3},                             // pending wrap: stays in W
-        {4, 4, "\x1d", "\x1b[4G\x1b[D", 2},
-        {4, 4, "\x1e", "\x1b[4G\x1b[A", 3},
+        // Bell, 0Bh, 0Ch and the cursor bytes are glyphs like any other.
+        {80, 3, "\a\v\f\x1c\x1d\x1e\x1f", "•♂♀∟↔▲▼", 10},
+        {4, 3, "\f\x1e", "♀\r\n▲", 1},                            // with the pending wrap
+        {4, 4, "\a", "\r\n•", 1},
         {8, 7, "ab", "a\r\nb", 1},                                // glyph after W: new line
         {8, 8, "\r", "\r\n", 0},                                  // W glyphs, line end: one row
         {80, 78, "\t", "  ", 80},                                 // TAB to the stop at W + 1
@@ -85,6 +76,32 @@ TEST(ConsoleWriter, LineOfExactlyWThenLineEndLeavesNoEmptyRow) {
         writer.write_item("f");
     }
     EXPECT_EQ(sink.bytes(), "abcde\r\nf");
+}
+
+// After the ending's last text the cursor is at column 1 of a new line.
+TEST(ConsoleWriter, EndOpenLineLeavesTheCursorAtTheStartOfALine) {
+    struct Case {
+        std::string item, system;  // written before the ending's line end
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"", "*Break*", "*Break*\r\n"},
+        {"", "\r\nOverflow\r\n", "\r\nOverflow\r\n"},  // already there: nothing more
+        {"abcde", "", "abcde\r\n"},                      // a pending wrap
+        {"", "", ""},
+    };
+    for (const Case& c : cases) {
+        StringSink sink;
+        {
+            OutputBuffer buffer(sink);
+            ConsoleWriter writer(buffer, 5);
+            writer.write_item(c.item);
+            writer.write_system(c.system);
+            writer.end_open_line();
+            EXPECT_EQ(writer.columns_used(), 0);
+        }
+        EXPECT_EQ(sink.bytes(), c.shown);
+    }
 }
 
 TEST(ConsoleWriter, ErrorReportTextIsWrittenAsItIs) {

@@ -44,6 +44,11 @@ TEST(HostErrors, EachOperationsErrnoAsItsRunTimeError) {
         {Op::write_printer, ETIMEDOUT, error::device_timeout},
         {Op::write_printer, EIO, error::device_fault},
         {Op::write_printer, EBADF, error::device_io_error},
+        {Op::write_output, ENOSPC, error::disk_full},
+        {Op::write_output, EDQUOT, error::disk_full},
+        {Op::write_output, EFBIG, error::disk_full},
+        {Op::write_output, EIO, error::device_io_error},
+        {Op::write_output, EBADF, error::device_io_error},
     };
     for (const Case& c : cases)
         EXPECT_EQ(run_time_error_for(c.operation, c.host_error), c.error)

@@ -42,23 +42,9 @@ constexpr std::string_view closing_lines =
 // Narrower than this, the console wraps the closing lines.
 constexpr int closing_width = 51;
 
-// The writer's own escape sequences: ESC [ then H, 2 J, A, B, C, D or a
-// column number and G. Returns the sequence's length, or 0.
-std::size_t own_sequence_length(std::string_view s) {
-    if (s.size() < 3 || s[0] != '\x1b' || s[1] != '[') return 0;
-    const char final = s[2];
-    if (final == 'H' || final == 'A' || final == 'B' || final == 'C' || final == 'D') return 3;
-    if (s.size() >= 4 && s.substr(2, 2) == "2J") return 4;
-    std::size_t i = 2;
-    while (i < s.size() && i < 8 && s[i] >= '0' && s[i] <= '9') ++i;
-    if (i > 2 && i < s.size() && s[i] == 'G') return i + 1;
-    return 0;
-}
-
 // The most bytes one item of n bytes may put out: on the console a TAB at
 // width 1 is eight blanks, each on its own row (24 bytes); a glyph is at most
-// three bytes and its wrap two more; a cursor motion at a pending wrap first
-// places the cursor (ESC [ nnnn G).
+// three bytes and its wrap two more.
 std::size_t item_output_bound(std::size_t n) { return 32 * n + 16; }
 
 // Passes every call on to the real writer, and puts out each item and each
@@ -93,15 +79,6 @@ private:
     vornelix::LineWriter& writer_;
     CappedSink& sink_;
 };
-
-// The start of one of the writer's own sequences, cut by the end of the output.
-bool is_cut_sequence(std::string_view tail) {
-    if (tail.size() > 8) return false;
-    if (tail.size() >= 2 && tail[1] != '[') return false;
-    for (std::size_t i = 2; i < tail.size(); ++i)
-        if (tail[i] < '0' || tail[i] > '9') return false;
-    return true;
-}
 
 }  // namespace
 
@@ -165,6 +142,8 @@ std::string ending_fault(const HostileRun& run) {
     }
     case EndingReason::user_break:
         return "a break that nobody asked for";
+    case EndingReason::reader_gone:
+        return "a reader that left, of an output that never fails";
     }
     return "unknown ending";
 }
@@ -177,12 +156,7 @@ std::string raw_byte_fault(std::string_view out, bool cut_short) {
     };
     for (std::size_t i = 0; i < out.size(); ++i) {
         const auto byte = static_cast<unsigned char>(out[i]);
-        if (byte == 0x1b) {
-            const std::size_t length = own_sequence_length(out.substr(i));
-            if (length == 0 && cut_short && is_cut_sequence(out.substr(i))) return {};
-            if (length == 0) return fault("stray escape", byte, i);
-            i += length - 1;
-        } else if ((byte < 0x20 && byte != '\r' && byte != '\n' && byte != '\a') || byte == 0x7f) {
+        if ((byte < 0x20 && byte != '\r' && byte != '\n') || byte == 0x7f) {
             return fault("raw control byte", byte, i);
         } else if (byte >= 0x80) {
             // A glyph: one whole UTF-8 sequence, and no C1 control (U+0080 to

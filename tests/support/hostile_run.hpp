@@ -39,11 +39,10 @@ HostileRun run_hostile(std::string_view bytes, WriterKind kind, int width = 80,
 // of its number after a run-time error, or the cap; otherwise what is wrong.
 std::string ending_fault(const HostileRun& run);
 
-// Empty when every escape sequence in console output is one of the writer's own
-// cursor sequences, no other control byte but CR, LF and BEL is there, and
-// every byte from 80h up belongs to a whole UTF-8 glyph that is no C1 control;
-// otherwise the first stray byte and its offset. Output cut short at the cap
-// may end inside a sequence or a glyph.
+// Empty when console output holds no control byte but CR and LF (no ESC, no
+// BEL) and every byte from 80h up belongs to a whole UTF-8 glyph that is no C1
+// control; otherwise the first stray byte and its offset. Output cut short at
+// the cap may end inside a glyph.
 std::string raw_byte_fault(std::string_view console_output, bool cut_short = false);
 
 }  // namespace harness

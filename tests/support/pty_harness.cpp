@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <stdexcept>
+#include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -80,6 +81,20 @@ PtySession::PtySession(const PtyOptions& options) {
             const int err = ::open("/dev/null", O_WRONLY);
             ::dup2(err, STDERR_FILENO);
             ::close(err);
+        }
+        if (!options.stderr_file.empty()) {
+            const int err = ::open(options.stderr_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            ::dup2(err, STDERR_FILENO);
+            ::close(err);
+        }
+        if (options.not_controlling) {
+            // The session leader lets the terminal go; the hang-up that its
+            // foreground group gets for it is not for this run.
+            const int tty = ::open("/dev/tty", O_RDWR);
+            ::signal(SIGHUP, SIG_IGN);
+            ::ioctl(tty, TIOCNOTTY);
+            ::signal(SIGHUP, SIG_DFL);
+            ::close(tty);
         }
         if (options.stdout_to_closed_pipe) {
             int ends[2];

@@ -27,6 +27,10 @@ struct PtyOptions {
     // terminal back to the parent until signal(SIGUSR1), which is `fg`.
     bool job_control = false;
     bool stderr_to_dev_null = false;  // the terminal then stays only the controlling one
+    std::string stderr_file;          // non-empty: standard error redirected into this file
+    // The terminal stays on the standard streams but is no longer the
+    // controlling one, as for a command run by `su -c`.
+    bool not_controlling = false;
 };
 
 class PtySession {

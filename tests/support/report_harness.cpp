@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <csignal>
+#include <utility>
 #include <sstream>
 #include <stdexcept>
 #include <sys/mman.h>
@@ -55,37 +57,64 @@ std::string read_file(const std::string& path) {
     return bytes.str();
 }
 
-RunResult run_program(const std::vector<std::string>& args, const std::string& cwd) {
-    TempDir scratch;
-    const std::string out_path = scratch.path() + "/stdout";
-    const pid_t child = ::fork();
-    if (child < 0) throw std::runtime_error("fork failed");
-    if (child == 0) {
-        const int in = ::open("/dev/null", O_RDONLY);
-        const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ::dup2(in, STDIN_FILENO);
-        ::dup2(out, STDOUT_FILENO);
-        // Nor on standard error, when the tests themselves run at a terminal.
-        const int err = ::open("/dev/null", O_WRONLY);
-        ::dup2(err, STDERR_FILENO);
-        ::setsid();  // no controlling terminal: the run sees none anywhere
-        // A run that never ends fails its test instead of holding it, and one
-        // that writes without end stops before it fills the disk.
-        ::alarm(20);
-        const rlimit output_cap{256 << 20, 256 << 20};
-        ::setrlimit(RLIMIT_FSIZE, &output_cap);
-        if (!cwd.empty() && ::chdir(cwd.c_str()) != 0) ::_exit(127);
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(VORNELIX_BINARY));
-        for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
-        ::execv(VORNELIX_BINARY, argv.data());
-        ::_exit(127);
+ProgramRun::ProgramRun(const std::vector<std::string>& args, const RunOptions& options) {
+    const std::string out_path = scratch_.path() + "/stdout";
+    const std::string err_path = scratch_.path() + "/stderr";
+    child_ = ::fork();
+    if (child_ < 0) throw std::runtime_error("fork failed");
+    if (child_ != 0) return;
+    const int in = ::open("/dev/null", O_RDONLY);
+    const int out = options.standard_output >= 0
+                        ? options.standard_output
+                        : ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    // Also keeps the tests' own terminal clear when they run at one.
+    const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(in, STDIN_FILENO);
+    ::dup2(out, STDOUT_FILENO);
+    ::dup2(err, STDERR_FILENO);
+    for (int fd = 3; fd < 1024; ++fd) ::close(fd);
+    ::setsid();  // no controlling terminal: the run sees none anywhere
+    // A run that never ends fails its test instead of holding it, and one
+    // that writes without end stops before it fills the disk.
+    ::alarm(20);
+    const rlimit output_cap{256 << 20, 256 << 20};
+    ::setrlimit(RLIMIT_FSIZE, &output_cap);
+    if (!options.cwd.empty() && ::chdir(options.cwd.c_str()) != 0) ::_exit(127);
+    std::vector<char*> argv;
+    const std::string script = options.shell_setup + "\nexec \"$0\" \"$@\"";
+    if (!options.shell_setup.empty()) {
+        for (const char* word : {"sh", "-c", script.c_str()})
+            argv.push_back(const_cast<char*>(word));
     }
+    argv.push_back(const_cast<char*>(VORNELIX_BINARY));
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    if (options.shell_setup.empty())
+        ::execv(VORNELIX_BINARY, argv.data());
+    else
+        ::execv("/bin/sh", argv.data());
+    ::_exit(127);
+}
+
+ProgramRun::~ProgramRun() {
+    if (child_ > 0) {
+        ::kill(child_, SIGKILL);
+        ::waitpid(child_, nullptr, 0);
+    }
+}
+
+RunResult ProgramRun::wait() {
     int status = 0;
-    ::waitpid(child, &status, 0);
+    ::waitpid(std::exchange(child_, -1), &status, 0);
     const int exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return {exit_status, read_file(out_path)};
+    return {exit_status, read_file(scratch_.path() + "/stdout"),
+            read_file(scratch_.path() + "/stderr")};
+}
+
+RunResult run_program(const std::vector<std::string>& args, const std::string& cwd) {
+    RunOptions options;
+    options.cwd = cwd;
+    return ProgramRun(args, options).wait();
 }
 
 RunResult report_of_bytes(std::string_view bytes, int width) {
@@ -104,7 +133,7 @@ RunResult report_of_bytes(std::string_view bytes, int width) {
                           [fd](const FileName&, CallSite, BreakWatch&) { return BinaryFile(fd, false); }};
         ending = run_report(input, out, keys);
     }
-    return {exit_status(ending), sink.bytes()};
+    return {exit_status(ending), sink.bytes(), {}};
 }
 
 std::string mask_location(std::string report) {

@@ -3,14 +3,16 @@
 #pragma once
 
 #include <string>
+#include <sys/types.h>
 #include <string_view>
 #include <vector>
 
 namespace harness {
 
 struct RunResult {
-    int exit_status;     // the process's exit status, or 128 + signal
-    std::string output;  // everything written to standard output
+    int exit_status;           // the process's exit status, or 128 + signal
+    std::string output;        // everything written to standard output (into its file)
+    std::string error_output;  // everything written to standard error
 };
 
 // A fresh directory under the system's temporary directory, removed afterwards.
@@ -30,8 +32,29 @@ private:
     std::string path_;
 };
 
-// The built program with these arguments, run in `cwd` (the current directory
-// if empty), standard input from /dev/null and standard output into a file.
+struct RunOptions {
+    std::string cwd;          // empty: the current directory
+    int standard_output = -1;  // a descriptor of the test's (a pipe, /dev/full); -1: a file
+    std::string shell_setup;  // run through sh -c, these commands first (`ulimit -f 1`)
+};
+
+// The built program with these arguments, started with standard input from
+// /dev/null, standard output and standard error into files, no controlling
+// terminal; the test may talk to it until wait().
+class ProgramRun {
+public:
+    ProgramRun(const std::vector<std::string>& args, const RunOptions& options = {});
+    ~ProgramRun();  // kills the program if it still runs
+    ProgramRun(const ProgramRun&) = delete;
+    ProgramRun& operator=(const ProgramRun&) = delete;
+    RunResult wait();
+
+private:
+    TempDir scratch_;
+    pid_t child_ = -1;
+};
+
+// The same, run to its end in `cwd`.
 RunResult run_program(const std::vector<std::string>& args, const std::string& cwd = "");
 
 // The whole report of these bytes as the input file, run in-process with

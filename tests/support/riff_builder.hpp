@@ -111,6 +111,21 @@ inline std::string idx1(std::initializer_list<IndexEntry> entries) {
     return chunk("idx1", body);
 }
 
+// One index entry of a frame at `offset`.
+inline std::string index_entry(std::int64_t offset) {
+    return concat({"00db", le32(0x10), le32(offset), le32(24)});
+}
+
+// A file that is one index of `entries` entries: five report lines each, so
+// its report runs long (on a terminal, long enough for keys to arrive in the
+// middle of it).
+inline std::string large_index_file(int entries) {
+    std::string body;
+    body.reserve(static_cast<std::size_t>(entries) * 16);
+    for (int i = 0; i < entries; ++i) body += index_entry(4 + 32 * i);
+    return file(chunk("idx1", body));
+}
+
 // The shipped sample: two frames of 4x2 pixels, 24-bit, one video stream.
 inline std::string two_frames_sample() {
     const std::string frame0(24, '\x40'), frame1(24, '\x80');

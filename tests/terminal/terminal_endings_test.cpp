@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <regex>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "fifo_input.hpp"
 #include "pty_harness.hpp"
 #include "report_harness.hpp"
 #include "riff_builder.hpp"
@@ -19,48 +21,6 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr std::string_view prompt = "Hit any key to return to system";
-
-// An index of `entries` entries: five lines each, so the report runs long
-// enough on a terminal for keys to arrive in the middle of it.
-std::string large_index_file(int entries) {
-    std::string body;
-    body.reserve(static_cast<std::size_t>(entries) * 16);
-    for (int i = 0; i < entries; ++i)
-        body += riff::concat({"00db", riff::le32(0x10), riff::le32(4 + 32 * i), riff::le32(24)});
-    return riff::file(riff::chunk("idx1", body));
-}
-
-// A FIFO as the input file: the report reads what the test feeds it, and
-// waits when there is nothing, so it never ends before the test lets it.
-class FifoInput {
-public:
-    FifoInput(const harness::TempDir& dir, const std::string& name)
-        : path_(dir.path() + "/" + name) {
-        if (::mkfifo(path_.c_str(), 0600) != 0) throw std::runtime_error("mkfifo");
-        // Read and write: the FIFO has a writer before the program opens it.
-        fd_ = ::open(path_.c_str(), O_RDWR);
-    }
-    ~FifoInput() { close(); }
-    void feed(std::string_view bytes) const {
-        while (!bytes.empty()) {
-            const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
-            if (n <= 0) return;
-            bytes.remove_prefix(static_cast<std::size_t>(n));
-        }
-    }
-    void close() {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = -1;
-    }
-
-private:
-    std::string path_;
-    int fd_ = -1;
-};
-
-std::string index_entry(int offset) {
-    return riff::concat({"00db", riff::le32(0x10), riff::le32(offset), riff::le32(24)});
-}
 
 // Types a key until the program ends: the prompt drops what is typed in
 // its first moment. Returns the exit status, -1 if it never ended.
@@ -88,13 +48,13 @@ std::string as_written(const std::string& screen) {
 class TerminalEndings : public testing::Test {
 protected:
     harness::TempDir dir;
-    std::string big = dir.write("BIG.AVI", large_index_file(400000));
+    std::string big = dir.write("BIG.AVI", riff::large_index_file(400000));
 };
 
 TEST_F(TerminalEndings, BreakEndsRedirectedReportWithBreakAsLastBytes) {
-    FifoInput input(dir, "FEED.AVI");
+    harness::FifoInput input(dir, "FEED.AVI");
     input.feed(riff::concat({"RIFF", riff::le32(16 * 2000 + 12), "AVI ", "idx1", riff::le32(16 * 2000)}));
-    input.feed(index_entry(4));
+    input.feed(riff::index_entry(4));
     const std::string report = dir.path() + "/feed.hdr";
     harness::PtySession run({.args = {"FEED.AVI"}, .cwd = dir.path(), .stdout_file = report});
     ASSERT_TRUE(run.wait_settings_changed());
@@ -102,7 +62,7 @@ TEST_F(TerminalEndings, BreakEndsRedirectedReportWithBreakAsLastBytes) {
     // The break is acted on at the report's next step: feed it steps.
     int status = -1;
     for (int i = 0; i < 500 && status == -1; ++i) {
-        input.feed(index_entry(36 + 32 * i));
+        input.feed(riff::index_entry(36 + 32 * i));
         status = run.wait_exit(20ms);
     }
     EXPECT_EQ(status, 130);
@@ -176,7 +136,8 @@ TEST_F(TerminalEndings, TermAndHangupSignalsEndWithBreakAndTheTerminalRestored) 
         }
         run.signal(c.signal);
         EXPECT_EQ(run.wait_exit(20s), 130);
-        EXPECT_TRUE(run.screen().ends_with("*Break*"))
+        // No prompt follows, and the shell's prompt starts on a line of its own.
+        EXPECT_TRUE(as_written(run.screen()).ends_with("*Break*\r\n"))
             << run.screen().substr(run.screen().size() - std::min<std::size_t>(run.screen().size(), 200));
         EXPECT_TRUE(harness::same_settings(run.settings(), run.settings_before()));
     }
@@ -210,6 +171,45 @@ TEST_F(TerminalEndings, ErrorOnConsolePromptsOnlyWhenInputIsTheTerminal) {
     }
 }
 
+// The prompt only where a key can answer it, and after the ending's last text
+// the shell's prompt starts at column 1 of a line of its own. Ctrl+Alt+C
+// breaks as Ctrl+C does.
+TEST_F(TerminalEndings, ConsoleEndingPromptsOnlyWhenAKeyCanAnswerAndEndsTheLine) {
+    dir.write("OVER.AVI", riff::file(riff::chunk("JUNK", "", 2147483647)));
+    const std::string break_last = "\r\n\\*Break\\*\r\n$";
+    const std::string report_last = " at address [0-9A-F]{4}:[0-9A-F]{4}\r\n$";
+    struct Case {
+        const char* what;
+        harness::PtyOptions options;
+        std::string_view key;  // typed once the watch holds the terminal; empty: none
+        int status;
+        std::string screen_ending;  // a pattern
+    };
+    const Case cases[] = {
+        {"Ctrl+Alt+C, input redirected",
+         {.args = {"BIG.AVI"}, .cwd = dir.path(), .stdin_from_dev_null = true}, "\x1b\x03", 130,
+         break_last},
+        {"error in a background job", {.args = {"OVER.AVI"}, .cwd = dir.path(), .background = true},
+         "", 6, report_last},
+        {"error, the terminal not the controlling one",
+         {.args = {"OVER.AVI"}, .cwd = dir.path(), .not_controlling = true}, "", 6, report_last},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        harness::PtySession run(c.options);
+        if (!c.key.empty()) {
+            ASSERT_TRUE(run.wait_settings_changed());
+            run.type(c.key);
+        }
+        EXPECT_EQ(run.wait_exit(20s), c.status);
+        const std::string screen = as_written(run.screen());
+        EXPECT_FALSE(contains(screen, prompt));
+        EXPECT_TRUE(std::regex_search(screen, std::regex(c.screen_ending)))
+            << screen.substr(screen.size() - std::min<std::size_t>(screen.size(), 200));
+        EXPECT_TRUE(harness::same_settings(run.settings(), run.settings_before()));
+    }
+}
+
 TEST_F(TerminalEndings, PrinterEchoWithoutPrinterEndsWithDeviceUnavailable) {
     if (::access("/dev/lp0", F_OK) == 0) GTEST_SKIP() << "this machine has a printer port";
     harness::PtySession run({.args = {"BIG.AVI"}, .cwd = dir.path(), .stdin_from_dev_null = true});
@@ -223,14 +223,14 @@ TEST_F(TerminalEndings, PrinterEchoWithoutPrinterEndsWithDeviceUnavailable) {
 
 // The printer key while the report goes to a file: the echo has no effect.
 TEST_F(TerminalEndings, PrinterEchoHasNoEffectOnRedirectedReport) {
-    FifoInput input(dir, "FEED.AVI");
+    harness::FifoInput input(dir, "FEED.AVI");
     input.feed(riff::concat({"RIFF", riff::le32(16 * 60 + 12), "AVI ", "idx1", riff::le32(16 * 60)}));
     const std::string report = dir.path() + "/feed.hdr";
     harness::PtySession run({.args = {"FEED.AVI"}, .cwd = dir.path(), .stdout_file = report});
     ASSERT_TRUE(run.wait_settings_changed());
     run.type("\x10");
     for (int i = 0; i < 60; ++i) {
-        input.feed(index_entry(4 + 32 * i));
+        input.feed(riff::index_entry(4 + 32 * i));
         ASSERT_TRUE(run.still_running(20ms));
     }
     input.close();
@@ -244,7 +244,7 @@ TEST_F(TerminalEndings, PrinterEchoHasNoEffectOnRedirectedReport) {
 // `vornelix x.avi > x.hdr &`: the program is not in the terminal's foreground.
 // It must neither be stopped nor touch the terminal, and it ends normally.
 TEST_F(TerminalEndings, BackgroundRunIsNeverStoppedAndLeavesTheTerminalAlone) {
-    FifoInput input(dir, "FEED.AVI");
+    harness::FifoInput input(dir, "FEED.AVI");
     input.feed(riff::file(riff::chunk("JUNK", "abcd")));
     const std::string report = dir.path() + "/feed.hdr";
     harness::PtySession run(
@@ -261,11 +261,13 @@ TEST_F(TerminalEndings, BackgroundRunIsNeverStoppedAndLeavesTheTerminalAlone) {
     EXPECT_TRUE(harness::same_settings(run.settings(), run.settings_before()));
 }
 
-// Output down a pipe whose reader has gone: the writes fail unnoticed, the
-// report runs to its normal end, the terminal is as before.
-TEST_F(TerminalEndings, ClosedPipeEndsNormally) {
+// Output down a pipe whose reader has gone: the first write ends the run with
+// status 141, nothing is said on standard error (the terminal), and the
+// terminal is as before.
+TEST_F(TerminalEndings, ClosedPipeEndsTheRunWithStatus141) {
     harness::PtySession run({.args = {"BIG.AVI"}, .cwd = dir.path(), .stdout_to_closed_pipe = true});
-    EXPECT_EQ(run.wait_exit(30s), 0);
+    EXPECT_EQ(run.wait_exit(30s), 141);
+    EXPECT_EQ(run.screen(), "");
     EXPECT_TRUE(harness::same_settings(run.settings(), run.settings_before()));
 }
 
@@ -287,21 +289,21 @@ TEST_F(TerminalEndings, StopHandsTheTerminalBackUntilContinued) {
     EXPECT_TRUE(run.wait_settings_changed());
     run.type("\x03");
     EXPECT_EQ(run.wait_exit(20s), 130);
-    EXPECT_TRUE(run.screen().ends_with("*Break*"));
+    EXPECT_TRUE(as_written(run.screen()).ends_with("*Break*\r\n"));
     EXPECT_TRUE(harness::same_settings(run.settings(), run.settings_before()));
 }
 
 // A report that waits on an input that sends nothing: one break signal ends
 // the wait and the run, with "*Break*" and the terminal handed back.
 TEST_F(TerminalEndings, OneBreakSignalEndsAReportWaitingOnItsInput) {
-    FifoInput input(dir, "FEED.AVI");
+    harness::FifoInput input(dir, "FEED.AVI");
     input.feed(riff::concat({"RIFF", riff::le32(100), "AVI "}));
     harness::PtySession run({.args = {"FEED.AVI"}, .cwd = dir.path(), .stdin_from_dev_null = true});
     ASSERT_TRUE(run.wait_settings_changed());
     ASSERT_TRUE(run.wait_for("RIFF data = RIFF"));
     run.signal(SIGTERM);
     EXPECT_EQ(run.wait_exit(2s), 130);
-    EXPECT_TRUE(run.screen().ends_with("*Break*")) << run.screen();
+    EXPECT_TRUE(as_written(run.screen()).ends_with("*Break*\r\n")) << run.screen();
     EXPECT_TRUE(harness::same_settings(run.settings(), run.settings_before()));
 }
 

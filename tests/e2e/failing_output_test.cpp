@@ -1,0 +1,135 @@
+// The program with a standard output that fails under it: a full disk, a file
+// size limit, a reader that leaves, a non-blocking pipe read slowly. A report
+// that did not reach its reader whole never ends with status 0.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fcntl.h>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "fifo_input.hpp"
+#include "report_harness.hpp"
+#include "riff_builder.hpp"
+
+namespace {
+
+using riff::chunk;
+
+class FailingOutput : public testing::Test {
+protected:
+    harness::TempDir dir;
+
+    harness::RunOptions onto(int fd) const {
+        harness::RunOptions options;
+        options.cwd = dir.path();
+        options.standard_output = fd;
+        return options;
+    }
+    harness::RunResult run_onto(int fd, const std::string& name) {
+        return harness::ProgramRun({name}, onto(fd)).wait();
+    }
+    // The program started with its standard output into a pipe; the test
+    // holds the read end.
+    struct PipedRun {
+        int reader;
+        std::unique_ptr<harness::ProgramRun> program;
+    };
+    PipedRun start_into_pipe(const std::string& name, bool non_blocking = false) {
+        int ends[2];
+        if (::pipe(ends) != 0) throw std::runtime_error("pipe");
+        if (non_blocking) ::fcntl(ends[1], F_SETFL, ::fcntl(ends[1], F_GETFL) | O_NONBLOCK);
+        auto program =
+            std::make_unique<harness::ProgramRun>(std::vector<std::string>{name}, onto(ends[1]));
+        ::close(ends[1]);
+        return {ends[0], std::move(program)};
+    }
+};
+
+// The normal end whose closing lines cannot be written is error 61; an error
+// whose own report cannot be written keeps its number.
+TEST_F(FailingOutput, FullDiskEndsTheRunWithDiskFull) {
+    dir.write("good.avi", riff::two_frames_sample());
+    dir.write("bad.avi", riff::file(chunk("big ", "", 2147483647)));
+    struct Case {
+        const char* name;
+        int status;
+        const char* told;
+    };
+    for (const Case c : {Case{"good.avi", 61, "vornelix: good.avi: Disk full (error 61)\n"},
+                         Case{"bad.avi", 6, "vornelix: bad.avi: Overflow (error 6)\n"}}) {
+        const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(full, 0);
+        const harness::RunResult run = run_onto(full, c.name);
+        ::close(full);
+        EXPECT_EQ(run.exit_status, c.status) << c.name;
+        EXPECT_EQ(run.error_output, c.told) << c.name;
+    }
+}
+
+// `ulimit -f`: the limit arrives as a failed write, not as a signal; the
+// report is cut where the limit is, and nothing but its beginning is there.
+TEST_F(FailingOutput, FileSizeLimitEndsTheRunWithDiskFull) {
+    dir.write("big.avi", riff::large_index_file(2000));
+    const std::string whole = harness::run_program({"big.avi"}, dir.path()).output;
+    harness::RunOptions options;
+    options.cwd = dir.path();
+    options.shell_setup = "ulimit -f 1";
+    const harness::RunResult run = harness::ProgramRun({"big.avi"}, options).wait();
+    EXPECT_EQ(run.exit_status, 61);
+    EXPECT_EQ(run.error_output, "vornelix: big.avi: Disk full (error 61)\n");
+    ASSERT_FALSE(run.output.empty());
+    EXPECT_LT(run.output.size(), whole.size());
+    EXPECT_EQ(run.output, whole.substr(0, run.output.size()));
+}
+
+// `vornelix feed.avi | head -c 100`: once the reader has gone the run stops at
+// its next write with status 141 and says nothing. The input is a FIFO that
+// never ends, so a run that read on would wait on it for ever.
+TEST_F(FailingOutput, ReaderLeavingEndsTheRunAtOnceWithStatus141) {
+    harness::FifoInput input(dir, "feed.avi");
+    constexpr int promised = 100000, fed = 2000;  // 2000 entries fit into the FIFO
+    input.feed(riff::concat({"RIFF", riff::le32(16 * promised + 12), "AVI ", "idx1",
+                             riff::le32(16 * promised)}));
+    for (int i = 0; i < fed; ++i) input.feed(riff::index_entry(4 + 32 * i));
+    const PipedRun piped = start_into_pipe("feed.avi");
+    std::string head;
+    char bytes[100];
+    while (head.size() < sizeof bytes) {
+        const ssize_t n = ::read(piped.reader, bytes, sizeof bytes - head.size());
+        if (n <= 0) break;
+        head.append(bytes, static_cast<std::size_t>(n));
+    }
+    ::close(piped.reader);
+    EXPECT_EQ(head.size(), 100u);
+    const harness::RunResult run = piped.program->wait();
+    EXPECT_EQ(run.exit_status, 141);
+    EXPECT_EQ(run.error_output, "");
+}
+
+// A non-blocking pipe whose reader takes its time: every byte still arrives.
+TEST_F(FailingOutput, NonBlockingPipeReadSlowlyGetsTheWholeReport) {
+    dir.write("big.avi", riff::large_index_file(20000));
+    const std::string whole = harness::run_program({"big.avi"}, dir.path()).output;
+    const PipedRun piped = start_into_pipe("big.avi", true);
+    std::string received;
+    char bytes[4096];
+    for (;;) {
+        const ssize_t n = ::read(piped.reader, bytes, sizeof bytes);
+        if (n <= 0) break;
+        received.append(bytes, static_cast<std::size_t>(n));
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    ::close(piped.reader);
+    const harness::RunResult run = piped.program->wait();
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.error_output, "");
+    EXPECT_EQ(received.size(), whole.size());
+    EXPECT_TRUE(received == whole) << "the report arrived changed";
+}
+
+}  // namespace

@@ -1,0 +1,71 @@
+// A run-time error is seen even when the report is redirected: one line on
+// standard error, and nothing there otherwise; on the terminal the screen
+// shows the error report and standard error stays empty.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "pty_harness.hpp"
+#include "report_harness.hpp"
+#include "riff_builder.hpp"
+
+namespace {
+
+class StandardError : public testing::Test {
+protected:
+    StandardError() {
+        dir.write("over.avi", riff::file(riff::chunk("JUNK", "", 2147483647)));
+        dir.write("good.avi", riff::two_frames_sample());
+        dir.write("sub/inner.avi", riff::two_frames_sample());
+    }
+    harness::TempDir dir;
+};
+
+TEST_F(StandardError, RedirectedErrorIsToldInOneLine) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string told;
+    };
+    const Case cases[] = {
+        {{"missing.avi"}, 53, "vornelix: missing.avi: File not found (error 53)\n"},
+        {{"sub"}, 75, "vornelix: sub: Path/File access error (error 75)\n"},
+        {{"over.avi"}, 6, "vornelix: over.avi: Overflow (error 6)\n"},
+        // The name as typed: the joined command tail, or the default name.
+        {{"my", "clip.avi"}, 53, "vornelix: my clip.avi: File not found (error 53)\n"},
+        {{}, 53, "vornelix: 2-Frames.AVI: File not found (error 53)\n"},
+        {{"good.avi"}, 0, ""},
+    };
+    for (const Case& c : cases) {
+        const harness::RunResult run = harness::run_program(c.args, dir.path());
+        EXPECT_EQ(run.exit_status, c.status) << c.told;
+        EXPECT_EQ(run.error_output, c.told);
+    }
+}
+
+TEST_F(StandardError, NothingOnStandardErrorWhenTheReportIsOnTheTerminal) {
+    struct Case {
+        const char* name;
+        int status;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"missing.avi", 53, "\r\nFile not found in line "},
+        {"sub", 75, "\r\nPath/File access error in line "},
+        {"over.avi", 6, "\r\nOverflow in line "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string errors = dir.path() + "/errors";
+        harness::PtySession run({.args = {c.name},
+                                 .cwd = dir.path(),
+                                 .stdin_from_dev_null = true,
+                                 .stderr_file = errors});
+        EXPECT_EQ(run.wait_exit(), c.status);
+        EXPECT_NE(run.screen().find(c.shown), std::string::npos) << run.screen();
+        EXPECT_EQ(harness::read_file(errors), "");
+    }
+}
+
+}  // namespace
