@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include "environment_run.hpp"
 #include "report_harness.hpp"
 
 namespace hostile {
@@ -88,15 +89,7 @@ inline BoundedRun run_program_bounded(const std::vector<std::string>& args, cons
     const pid_t child = ::fork();
     if (child < 0) throw std::runtime_error("fork failed");
     if (child == 0) {
-        const rlimit output_limit{256u << 20, 256u << 20}, no_core{0, 0};
-        ::setrlimit(RLIMIT_FSIZE, &output_limit);
-        ::setrlimit(RLIMIT_CORE, &no_core);
-        const int in = ::open("/dev/null", O_RDONLY);
-        const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int err = ::open("/dev/null", O_WRONLY);
-        ::dup2(in, STDIN_FILENO);
-        ::dup2(out, STDOUT_FILENO);
-        ::dup2(err, STDERR_FILENO);
+        harness::bound_child_streams(out_path);
         ::setsid();
         if (::chdir(cwd.c_str()) != 0) ::_exit(127);
         std::vector<char*> argv{const_cast<char*>(VORNELIX_BINARY)};

@@ -13,6 +13,18 @@
 
 namespace harness {
 
+void bound_child_streams(const std::string& out_path) {
+    const rlimit output_limit{256u << 20, 256u << 20}, no_core{0, 0};
+    ::setrlimit(RLIMIT_FSIZE, &output_limit);
+    ::setrlimit(RLIMIT_CORE, &no_core);
+    const int in = ::open("/dev/null", O_RDONLY);
+    const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = ::open("/dev/null", O_WRONLY);
+    ::dup2(in, STDIN_FILENO);
+    ::dup2(out, STDOUT_FILENO);
+    ::dup2(err, STDERR_FILENO);
+}
+
 EnvironmentResult run_in_environment(const EnvironmentRun& run, const std::string& program) {
     using clock = std::chrono::steady_clock;
     TempDir scratch;
@@ -23,15 +35,7 @@ EnvironmentResult run_in_environment(const EnvironmentRun& run, const std::strin
         // A process group of its own, to end as a whole; not orphaned, so
         // that a stop signal would really stop it.
         ::setpgid(0, 0);
-        const rlimit output_limit{256u << 20, 256u << 20}, no_core{0, 0};
-        ::setrlimit(RLIMIT_FSIZE, &output_limit);
-        ::setrlimit(RLIMIT_CORE, &no_core);
-        const int in = ::open("/dev/null", O_RDONLY);
-        const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int err = ::open("/dev/null", O_WRONLY);
-        ::dup2(in, STDIN_FILENO);
-        ::dup2(out, STDOUT_FILENO);
-        ::dup2(err, STDERR_FILENO);
+        bound_child_streams(out_path);
         for (int fd = 3; fd < 1024; ++fd) ::close(fd);
         // The test's own signal mask and dispositions are not the program's.
         sigset_t none;

@@ -31,4 +31,9 @@ struct EnvironmentResult {
 
 EnvironmentResult run_in_environment(const EnvironmentRun& run, const std::string& program);
 
+// In a child about to run the program boundedly: standard input from
+// /dev/null, output into `out_path`, error to /dev/null; no core file, and
+// the system stops the output at 256 MiB.
+void bound_child_streams(const std::string& out_path);
+
 }  // namespace harness
