@@ -4,6 +4,9 @@
 // the input file acts on the terminal.
 #pragma once
 
+#include <string>
+#include <utility>
+
 #include "runtime/byte_sink.hpp"
 #include "runtime/line_writer.hpp"
 #include "runtime/printer_echo.hpp"
@@ -12,9 +15,11 @@ namespace vornelix {
 
 class ConsoleWriter final : public LineWriter {
 public:
-    // start_column: where the terminal's cursor stands when the report begins.
-    ConsoleWriter(OutputBuffer& out, int line_width, int start_column = 1)
-        : out_(out), width_(line_width), column_(start_column) {}
+    // start_column: where the terminal's cursor stands when the report begins;
+    // printer: the device the printer echo writes to.
+    ConsoleWriter(OutputBuffer& out, int line_width, int start_column = 1,
+                  std::string printer = PrinterEcho::default_device)
+        : out_(out), width_(line_width), column_(start_column), echo_(std::move(printer)) {}
 
     // The cursor column - 1; W while a wrap is pending.
     int columns_used() const override { return column_ - 1; }

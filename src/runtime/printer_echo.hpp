@@ -11,7 +11,9 @@ namespace vornelix {
 
 class PrinterEcho {
 public:
-    explicit PrinterEcho(std::string device = "/dev/lp0") : device_(std::move(device)) {}
+    static constexpr const char* default_device = "/dev/lp0";
+
+    explicit PrinterEcho(std::string device = default_device) : device_(std::move(device)) {}
     ~PrinterEcho();
     PrinterEcho(const PrinterEcho&) = delete;
     PrinterEcho& operator=(const PrinterEcho&) = delete;
