@@ -148,5 +148,39 @@ TEST(BinaryFile, ReadPastTheLargestPositionIsBadRecordNumber) {
     EXPECT_EQ(error_of([&] { file.read_bytes(field, 4); }), error::bad_record_number);
 }
 
+// Up to 2,147,483,647 the position counts: a read that ends exactly there is
+// allowed, one byte more is error 63.
+TEST(BinaryFile, ReadEndingAtTheLargestPosition) {
+    harness::TempDir dir;
+    const std::string path = dir.path() + "/big";
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, 2147483648LL + 65536), 0);  // sparse
+    ::close(fd);
+    struct Case {
+        std::int32_t seek_to;
+        std::size_t length;
+        int error;
+        std::int32_t position;  // after the read, when it is allowed
+    };
+    const Case cases[] = {
+        {2147483640, 8, 0, 2147483647},
+        {2147483647, 1, 0, 2147483647},
+        {2147483640, 9, error::bad_record_number, 0},
+        {2147483647, 2, error::bad_record_number, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "seek " << c.seek_to << ", read " << c.length);
+        BinaryFile file = open_file(path);
+        file.seek(c.seek_to);
+        char field[16];
+        EXPECT_EQ(error_of([&] { file.read_bytes(field, c.length); }), c.error);
+        if (c.error == 0) {
+            EXPECT_EQ(file.position(), c.position);
+            EXPECT_FALSE(file.at_end());
+        }
+    }
+}
+
 }  // namespace
 }  // namespace vornelix

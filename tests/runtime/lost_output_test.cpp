@@ -100,6 +100,8 @@ TEST(LostOutput, EachWriteFailureEndsTheRunAsItsKindSays) {
         {"EIO", EIO, -1, false, 57, "Device I/O error"},
         {"EPIPE", EPIPE, -1, false, 141, ""},
         {"EAGAIN, then the writes go on", EAGAIN, 2, false, 0, ""},
+        // A signal whose handler does not restart the write.
+        {"EINTR, then the writes go on", EINTR, 2, false, 0, ""},
         {"ENOSPC under *Break*", ENOSPC, -1, true, 130, ""},
     };
     for (const Case& c : cases) {

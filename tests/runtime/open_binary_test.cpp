@@ -45,6 +45,7 @@ TEST(OpenBinary, HostFailuresAsRunTimeErrors) {
     const std::string d = dir.path();
     dir.write("plain.avi", "data");
     ASSERT_EQ(::mkdir((d + "/sub").c_str(), 0700), 0);
+    ASSERT_EQ(::symlink("LOOP.AVI", (d + "/LOOP.AVI").c_str()), 0);  // names itself
     struct Case {
         std::string tail;
         int error;
@@ -53,6 +54,8 @@ TEST(OpenBinary, HostFailuresAsRunTimeErrors) {
         {d + "/missing.avi", error::file_not_found},
         {d + "/nodir/missing.avi", error::path_not_found},
         {d + "/plain.avi/missing.avi", error::path_not_found},  // a file as a directory
+        {d + "/plain.avi/", error::path_not_found},
+        {d + "/LOOP.AVI", error::path_file_access_error},  // ELOOP
         {d + "/sub", error::path_file_access_error},            // a directory
         {d + "/sub/", error::path_file_access_error},
         {d + "/*.avi", error::bad_file_name},
@@ -62,7 +65,7 @@ TEST(OpenBinary, HostFailuresAsRunTimeErrors) {
         {d + "/PLAIN.AVI", 0},
     };
     for (const Case& c : cases) EXPECT_EQ(open_error(c.tail), c.error) << c.tail;
-    const std::vector<std::string> expected_names = {"plain.avi", "sub"};
+    const std::vector<std::string> expected_names = {"LOOP.AVI", "plain.avi", "sub"};
     EXPECT_EQ(dir.names(), expected_names) << "a failed open creates nothing";
 }
 
@@ -122,6 +125,7 @@ TEST(OpenBinary, NameResolvedIgnoringCaseComponentByComponent) {
     dir.write("upper/Clip.avi", "Clip");
     dir.write("sub/a.avi", "suba");
     ASSERT_EQ(::mkdir((d + "/SUB").c_str(), 0700), 0);  // empty, beside sub
+    dir.write("letters/abcdefghijklmnopqrstuvwxyz.avi", "a..z");
     struct Case {
         std::string tail;
         std::string first_bytes;
@@ -137,6 +141,12 @@ TEST(OpenBinary, NameResolvedIgnoringCaseComponentByComponent) {
         {d + "/upper/clip.avi", "CLIP"},    // the upper-cased one before a match
         {d + "/upper/clIP.avi", "CLIP"},
         {d + "/sub/a.avi", "suba"},         // not the empty SUB beside it
+        // Every letter matched ignoring case, in names of this test's own.
+        {d + "/LETTERS/ABCDEFGHIJKLMNOPQRSTUVWXYZ.AVI", "a..z"},
+        // After . and .. the names are matched in the directory reached.
+        {d + "/./videos/Clip.AVI", "clip"},
+        {d + "/sub/../videos/Clip.AVI", "clip"},
+        {d + "/letters/../VIDEOS/./CLIP.AVI", "clip"},
     };
     for (const Case& c : cases) EXPECT_EQ(opened(c.tail), c.first_bytes) << c.tail;
 }

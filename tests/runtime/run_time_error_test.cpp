@@ -37,6 +37,43 @@ TEST(ErrorReport, PiecesInOrderBetweenTwoLineEnds) {
     for (const Case& c : cases) EXPECT_EQ(error_report(c.number, c.location), c.report) << c.number;
 }
 
+// Every number the program raises has its own text; any other number reads
+// "Unprintable error".
+TEST(ErrorText, EveryNumberWithItsText) {
+    struct Case {
+        int number;
+        const char* text;
+    };
+    const Case cases[] = {
+        {5, "Illegal function call"},
+        {6, "Overflow"},
+        {7, "Out of memory"},
+        {24, "Device timeout"},
+        {25, "Device fault"},
+        {27, "Out of paper"},
+        {52, "Bad file name or number"},
+        {53, "File not found"},
+        {54, "Bad file mode"},
+        {55, "File already open"},
+        {57, "Device I/O error"},
+        {61, "Disk full"},
+        {63, "Bad record number"},
+        {64, "Bad file name"},
+        {67, "Too many files"},
+        {68, "Device unavailable"},
+        {70, "Permission denied"},
+        {71, "Disk not ready"},
+        {72, "Disk-media error"},
+        {75, "Path/File access error"},
+        {76, "Path not found"},
+        {255, "Unprintable error"},
+        {0, "Unprintable error"},
+        {26, "Unprintable error"},
+        {254, "Unprintable error"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(error_text(c.number), Text(c.text)) << c.number;
+}
+
 TEST(ErrorReport, RaiseErrorCarriesItsNumberAndCallSite) {
     const CallSite here = CallSite::current();
     try {

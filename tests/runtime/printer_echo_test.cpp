@@ -1,0 +1,106 @@
+// The printer echo of the console report: what the printer receives, and a
+// printer that is missing or full ending the report with its own error at the
+// report's call.
+#include "runtime/printer_echo.hpp"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "report_harness.hpp"
+#include "runtime/byte_sink.hpp"
+#include "runtime/console_writer.hpp"
+#include "runtime/report_output.hpp"
+#include "runtime/run_time_error.hpp"
+
+namespace vornelix {
+namespace {
+
+// A printer that takes no more paper: every write fails with ENOSPC.
+constexpr const char* full_printer = "/dev/full";
+
+TEST(PrinterEcho, FullPrinterIsOutOfPaper) {
+    PrinterEcho echo(full_printer);
+    echo.toggle();
+    try {
+        echo.echo("A\r");
+        FAIL() << "no failure";
+    } catch (const DeviceFailure& failure) {
+        EXPECT_EQ(failure.number, error::out_of_paper);
+    }
+}
+
+// The console report with the echo on: the printer gets each item and each
+// line end, as CR LF.
+TEST(PrinterEcho, ConsoleReportIsPrintedLineByLine) {
+    harness::TempDir dir;
+    const std::string printer = dir.write("lp0", "");
+    StringSink screen;
+    {
+        OutputBuffer buffer(screen);
+        ConsoleWriter writer(buffer, 80, 1, printer);
+        ReportOutput out(writer, 80);
+        out.toggle_printer_echo();
+        out.put_text("A");
+        out.put_line("B");
+        out.put_long(-5, LineEnd::end_line);
+        out.put_line("");
+    }
+    EXPECT_EQ(harness::read_file(printer), "AB\r\n-5 \r\n\r\n");
+    EXPECT_EQ(screen.bytes(), "AB\r\n-5 \r\n\r\n");
+}
+
+// Each put operation that meets a failing printer raises the printer's error
+// as a run-time error located at the report's own call; no device failure
+// escapes it.
+TEST(PrinterEcho, FailingPrinterIsARunTimeErrorOfEachPutOperation) {
+    harness::TempDir dir;
+    const std::string missing_printer = dir.path() + "/lp0";
+    using Put = std::function<void(ReportOutput&)>;
+    struct Case {
+        const char* what;
+        Put put;
+    };
+    const Case operations[] = {
+        {"put_text", [](ReportOutput& out) { out.put_text("x"); }},
+        {"put_line", [](ReportOutput& out) { out.put_line("x"); }},
+        {"put_line of an empty line", [](ReportOutput& out) { out.put_line(""); }},
+        {"put_long", [](ReportOutput& out) { out.put_long(7); }},
+        {"put_long ending the line",
+         [](ReportOutput& out) { out.put_long(7, LineEnd::end_line); }},
+        {"put_integer ending the line",
+         [](ReportOutput& out) { out.put_integer(7, LineEnd::end_line); }},
+    };
+    struct Printer {
+        std::string device;
+        int error;
+    };
+    const Printer printers[] = {
+        {missing_printer, error::device_unavailable},
+        {full_printer, error::out_of_paper},
+    };
+    for (const Printer& printer : printers) {
+        for (const Case& c : operations) {
+            SCOPED_TRACE(testing::Message() << c.what << " to " << printer.device);
+            StringSink screen;
+            OutputBuffer buffer(screen);
+            ConsoleWriter writer(buffer, 80, 1, printer.device);
+            ReportOutput out(writer, 80);
+            out.toggle_printer_echo();
+            try {
+                c.put(out);
+                ADD_FAILURE() << "no failure";
+            } catch (const RunTimeError& failure) {
+                EXPECT_EQ(failure.number, printer.error);
+                // Located at the call here, not inside the output's code.
+                EXPECT_STREQ(failure.where.file_name(), __FILE__);
+            } catch (const DeviceFailure& failure) {
+                ADD_FAILURE() << "device failure " << failure.number << " escaped";
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vornelix
