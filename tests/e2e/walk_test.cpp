@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "fifo_input.hpp"
 #include "report_harness.hpp"
 #include "riff_builder.hpp"
 
@@ -208,6 +209,29 @@ TEST(WalkReport, LowerCaseNameOpensLowerCaseFile) {
     }
     const std::vector<std::string> names = {"clip.avi", "videos"};
     EXPECT_EQ(dir.names(), names);
+}
+
+// A report into a file that waits on a slow input has put out every line so
+// far: the file holds them while the program waits.
+TEST(WalkReport, ReportSoFarIsInTheFileWhileTheInputWaits) {
+    harness::TempDir dir;
+    harness::FifoInput input(dir, "SLOW.AVI");
+    input.feed(riff::concat({"RIFF", riff::le32(100), "AVI ", riff::chunk("JUNK", "ab"), "00db"}));
+    const std::string report_path = dir.path() + "/slow.hdr";
+    const int report = ::open(report_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(report, 0);
+    harness::ProgramRun run({"SLOW.AVI"}, {.cwd = dir.path(), .standard_output = report});
+    ::close(report);
+    bool shown = false;
+    for (int i = 0; i < 250 && !shown; ++i) {
+        shown = harness::read_file(report_path).ends_with(
+            "CHUNK sig = JUNK, length =  2 \r\nStepping over JUNK !\r\n\r\n");
+        if (!shown) ::usleep(20000);
+    }
+    EXPECT_TRUE(shown) << "while waiting, the file holds: " << harness::read_file(report_path);
+    input.close();
+    const harness::RunResult result = run.wait();
+    EXPECT_EQ(result.exit_status, 0);
 }
 
 // The location names the failing step of the report: the same step always gives

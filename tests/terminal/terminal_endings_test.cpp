@@ -171,6 +171,60 @@ TEST_F(TerminalEndings, ErrorOnConsolePromptsOnlyWhenInputIsTheTerminal) {
     }
 }
 
+// At the key prompt after an error, a break signal or a hang-up ends the wait
+// as a key does: the error keeps its status, and the terminal is handed back.
+TEST_F(TerminalEndings, BreakSignalAtTheKeyPromptEndsTheWaitWithTheErrorsStatus) {
+    dir.write("OVER.AVI", riff::file(riff::chunk("JUNK", "", 2147483647)));
+    for (const int signal : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(testing::Message() << "signal " << signal);
+        harness::PtySession run({.args = {"OVER.AVI"}, .cwd = dir.path()});
+        ASSERT_TRUE(run.wait_for(prompt, 10s)) << run.screen();
+        ASSERT_TRUE(run.still_running(300ms));
+        run.signal(signal);
+        EXPECT_EQ(run.wait_exit(5s), 6);
+        EXPECT_TRUE(as_written(run.screen()).ends_with(std::string(prompt) + "\r\n"));
+        EXPECT_TRUE(harness::same_settings(run.settings(), run.settings_before()));
+    }
+}
+
+// Ctrl+Z at the key prompt: the terminal goes back as it was for the stop;
+// after `fg` the prompt takes it again and waits on, and a key ends the run.
+TEST_F(TerminalEndings, StopAtTheKeyPromptHandsTheTerminalBackAndTheWaitGoesOn) {
+    dir.write("OVER.AVI", riff::file(riff::chunk("JUNK", "", 2147483647)));
+    harness::PtySession run({.args = {"OVER.AVI"}, .cwd = dir.path(), .job_control = true});
+    ASSERT_TRUE(run.wait_for(prompt, 10s)) << run.screen();
+    ASSERT_TRUE(run.still_running(300ms));
+    run.type("\x1a");
+    bool restored = false;
+    for (int i = 0; i < 500 && !restored; ++i) {
+        run.wait_quiet(10ms, 20ms);
+        restored = harness::same_settings(run.settings(), run.settings_before());
+    }
+    EXPECT_TRUE(restored);
+    EXPECT_TRUE(run.still_running(10ms));
+    run.signal(SIGUSR1);
+    EXPECT_TRUE(run.wait_settings_changed());
+    EXPECT_TRUE(run.still_running(300ms)) << "the wait ended without a key";
+    EXPECT_EQ(type_until_exit(run), 6);
+    EXPECT_TRUE(harness::same_settings(run.settings(), run.settings_before()));
+}
+
+// A lone ESC, with nothing behind it, is an ordinary key once the terminal
+// sends nothing more: it ends a pause.
+TEST_F(TerminalEndings, LoneEscapeEndsAPause) {
+    harness::PtySession run({.args = {"BIG.AVI"}, .cwd = dir.path()});
+    ASSERT_TRUE(run.wait_settings_changed());
+    run.type("\x13");
+    ASSERT_TRUE(run.wait_quiet(400ms));
+    ASSERT_TRUE(run.still_running(10ms));
+    const std::size_t shown = run.screen().size();
+    run.type("\x1b");
+    EXPECT_TRUE(run.wait_for_more(shown, 5s)) << "still paused";
+    EXPECT_EQ(run.wait_exit(60s), 0);
+    EXPECT_TRUE(contains(run.screen(), "Task complete."));
+    EXPECT_TRUE(harness::same_settings(run.settings(), run.settings_before()));
+}
+
 // The prompt only where a key can answer it, and after the ending's last text
 // the shell's prompt starts at column 1 of a line of its own. Ctrl+Alt+C
 // breaks as Ctrl+C does.
