@@ -32,12 +32,16 @@ int open_error(const std::string& tail) {
     return 0;
 }
 
-// The first four bytes of the file that `tail` opens.
+// The first four bytes of the file that `tail` opens, or the run-time error.
 std::string opened(const std::string& tail) {
-    BinaryFile file = open_binary(file_name_from_tail(tail));
-    char field[4];
-    file.read_bytes(field, 4);
-    return std::string(field, 4);
+    try {
+        BinaryFile file = open_binary(file_name_from_tail(tail));
+        char field[4];
+        file.read_bytes(field, 4);
+        return std::string(field, 4);
+    } catch (const RunTimeError& failure) {
+        return "error " + std::to_string(failure.number);
+    }
 }
 
 TEST(OpenBinary, HostFailuresAsRunTimeErrors) {
