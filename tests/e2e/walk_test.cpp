@@ -157,29 +157,13 @@ TEST(WalkReport, FileNotReadableIsPathFileAccessError) {
     const std::string path = dir.write("secret.avi", riff::two_frames_sample());
     ASSERT_EQ(::chmod(path.c_str(), 0), 0);
     ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
-    const std::string out_path = dir.path() + "/out";
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-        const int none = ::open("/dev/null", O_RDWR);
-        ::dup2(out, STDOUT_FILENO);
-        ::dup2(none, STDIN_FILENO);
-        ::dup2(none, STDERR_FILENO);
-        ::setsid();
-        ::alarm(20);
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(125);
-        ::execl(VORNELIX_BINARY, VORNELIX_BINARY, path.c_str(), static_cast<char*>(nullptr));
-        ::_exit(126);
-    }
-    int wait_status = 0;
-    ASSERT_EQ(::waitpid(child, &wait_status, 0), child);
-    ASSERT_TRUE(WIFEXITED(wait_status));
+    const harness::ProgramResult run =
+        harness::Program({.args = {path}, .as_ordinary_user = true}).wait();
     // The build may lie where the user nobody cannot reach the program.
-    if (WEXITSTATUS(wait_status) == 125 || WEXITSTATUS(wait_status) == 126)
-        GTEST_SKIP() << "the program cannot be run as an ordinary user here";
-    EXPECT_EQ(WEXITSTATUS(wait_status), 75);
-    EXPECT_EQ(harness::mask_location(harness::read_file(out_path)),
+    if (!run.start_failure.empty())
+        GTEST_SKIP() << "the program cannot be run as an ordinary user here: " << run.start_failure;
+    EXPECT_EQ(run.exit_status, 75);
+    EXPECT_EQ(harness::mask_location(run.output),
               "\r\nPath/File access error in line No line number in module VORNELIX at "
               "address ####:####\r\n");
 }
