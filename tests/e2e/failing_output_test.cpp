@@ -25,12 +25,14 @@ protected:
     harness::TempDir dir;
 
     harness::ProgramResult run_onto(int fd, const std::string& name) {
-        return harness::Program({.args = {name}, .cwd = dir.path(), .output = harness::Stream::descriptor(fd)})
+        return harness::Program(
+                   {.args = {name}, .cwd = dir.path(), .output = harness::Stream::descriptor(fd)})
             .wait();
     }
     // The program started with its standard output into a pipe; the test
     // holds the read end.
-    std::unique_ptr<harness::Program> start_into_pipe(const std::string& name, bool non_blocking = false) {
+    std::unique_ptr<harness::Program> start_into_pipe(const std::string& name,
+                                                      bool non_blocking = false) {
         return std::make_unique<harness::Program>(harness::ProgramOptions{
             .args = {name}, .cwd = dir.path(), .output = harness::Stream::pipe(non_blocking)});
     }

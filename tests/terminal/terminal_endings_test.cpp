@@ -193,7 +193,12 @@ TEST_F(TerminalEndings, ConsoleEndingPromptsOnlyWhenAKeyCanAnswerAndEndsTheLine)
          {.args = {"OVER.AVI"}, .cwd = dir.path(), .terminal = harness::Terminal{.job = harness::Job::background}},
          "", 6, report_last},
         {"error, the terminal not the controlling one",
-         {.args = {"OVER.AVI"}, .cwd = dir.path(), .terminal = harness::Terminal{.not_controlling = true}}, "", 6, report_last},
+         {.args = {"OVER.AVI"},
+          .cwd = dir.path(),
+          .terminal = harness::Terminal{.not_controlling = true}},
+         "",
+         6,
+         report_last},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
