@@ -1,21 +1,26 @@
-// The process edge: the command tail, where the report goes, the keyboard
-// watch, then the walk; after an error or a break on the console the key
-// prompt; the terminal is handed back and the ending becomes the exit status.
+// The process edge: the standard streams, the command tail, where the report
+// goes, the keyboard watch, then the walk; after an error or a break on the
+// console the key prompt; the terminal is handed back and the ending becomes
+// the exit status.
 #include <csignal>
 #include <exception>
 #include <memory>
+#include <new>
 #include <string>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 #include "report/run_report.hpp"
 #include "runtime/about_texts.hpp"
 #include "runtime/byte_sink.hpp"
 #include "runtime/console_writer.hpp"
+#include "runtime/host_errors.hpp"
 #include "runtime/key_prompt.hpp"
 #include "runtime/keyboard_watch.hpp"
 #include "runtime/redirected_writer.hpp"
 #include "runtime/run_time_error.hpp"
+#include "runtime/standard_streams.hpp"
 #include "runtime/terminal_setup.hpp"
 
 namespace {
@@ -36,25 +41,42 @@ void write_quietly(int fd, vornelix::Text bytes) {
 }
 
 // What the program needs before the report cannot be had: a line end, the
-// message and a line end, with no location and no prompt; never status 0.
-int start_up_failure(vornelix::Text message, int status) {
-    write_quietly(STDOUT_FILENO, "\r\n" + std::string(message) + "\r\n");
-    return status;
+// message and a line end, with no location and no prompt; the status is the
+// error's number. Nothing is allocated: memory may be what is missing.
+int start_up_failure(int number) {
+    write_quietly(STDOUT_FILENO, "\r\n");
+    write_quietly(STDOUT_FILENO, vornelix::error_text(number));
+    write_quietly(STDOUT_FILENO, "\r\n");
+    return number;
+}
+
+// No descriptor free is "Too many files"; any other want (memory, a thread)
+// is "Out of memory".
+int start_up_error(int host_error) {
+    using namespace vornelix;
+    const int number = run_time_error_for(HostOperation::open_file, host_error);
+    return number == error::too_many_files ? number : error::out_of_memory;
 }
 
 // A redirected report keeps its error report where the user may not look:
 // one line on standard error says what ended the run, and nothing else ever
 // goes there.
 void tell_error_on_standard_error(const vornelix::FileName& name, int number) {
-    write_quietly(STDERR_FILENO, "vornelix: " + name.typed + ": " +
-                                     std::string(vornelix::error_text(number)) + " (error " +
-                                     std::to_string(number) + ")\n");
+    try {
+        write_quietly(STDERR_FILENO, "vornelix: " + name.typed + ": " +
+                                         std::string(vornelix::error_text(number)) +
+                                         " (error " + std::to_string(number) + ")\n");
+    } catch (const std::bad_alloc&) {
+        // No memory for the line: the report and the status still tell.
+    }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     using namespace vornelix;
+    if (const int failure = open_closed_standard_streams())
+        return start_up_failure(start_up_error(failure));
     // A reader that has gone and a file size limit arrive as failed writes,
     // which end the run with its own ending rather than a signal's.
     std::signal(SIGPIPE, SIG_IGN);
@@ -65,31 +87,45 @@ int main(int argc, char** argv) {
 
     const OutputSetup setup = detect_output_setup();
     std::unique_ptr<KeyboardWatch> keyboard;
+    std::unique_ptr<FdSink> standard_output;
     std::unique_ptr<OutputBuffer> buffer;
     std::unique_ptr<LineWriter> writer;
-    FdSink standard_output(STDOUT_FILENO);
+    std::unique_ptr<ReportInput> input;
     try {
         keyboard = std::make_unique<KeyboardWatch>(standard_output_is_a_pipe());
-        buffer = std::make_unique<OutputBuffer>(standard_output);
+        const ReportDescriptor report = open_report_descriptor();
+        standard_output = report.is_socket
+                              ? std::make_unique<FdSink>(report.fd, FdSink::socket_write)
+                              : std::make_unique<FdSink>(report.fd);
+        standard_output->end_waits_on_break(keyboard->requests());
+        buffer = std::make_unique<OutputBuffer>(*standard_output);
         if (setup.output_redirected)
             writer = std::make_unique<RedirectedWriter>(*buffer);
         else
             writer = std::make_unique<ConsoleWriter>(*buffer, setup.line_width);
+        input = std::make_unique<ReportInput>(
+            ReportInput{file_name_from_tail(command_tail(argc, argv))});
+    } catch (const std::system_error& failure) {
+        // No descriptor, no thread or no memory for the watch or the output.
+        return start_up_failure(start_up_error(failure.code().value()));
     } catch (const std::exception&) {
-        // No memory, no thread or no pipe for the watch: the run cannot start.
-        return start_up_failure(error_text(error::out_of_memory), error::out_of_memory);
+        return start_up_failure(error::out_of_memory);
     }
     ReportOutput out(*writer, setup.line_width);
 
-    const ReportInput input{file_name_from_tail(command_tail(argc, argv))};
-    const Ending ending = run_report(input, out, keyboard->requests());
+    Ending ending = run_report(*input, out, keyboard->requests());
     const bool prompted_ending = ending.reason == EndingReason::run_time_error ||
                                  ending.reason == EndingReason::user_break;
-    if (prompted_ending && key_prompt_can_wait()) key_prompt(out, *keyboard);
-    out.end_open_line();
-    out.flush_quietly();
+    try {
+        if (prompted_ending && key_prompt_can_wait()) key_prompt(out, *keyboard);
+        out.end_open_line();
+        out.flush_quietly();
+    } catch (const ProgramEnd&) {
+        // A break ended the prompt's wait for a terminal that took nothing.
+        ending = {EndingReason::user_break};
+    }
     keyboard->hand_back();
     if (ending.reason == EndingReason::run_time_error && setup.output_redirected)
-        tell_error_on_standard_error(input.name, ending.error_number);
+        tell_error_on_standard_error(input->name, ending.error_number);
     return exit_status(ending);
 }

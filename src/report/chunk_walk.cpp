@@ -61,7 +61,7 @@ std::int32_t next_chunk_position(std::int32_t position, std::int32_t length) {
 
 void chunk_walk(ReportSession& s, const FileName& name, const FileOpener& open) {
     s.check_break();
-    s.file = open(name, CallSite::current());
+    s.file = open(name, CallSite::current(), s.keys);
     s.check_break();
     RiffHeader riff;
     s.file.read_bytes(&riff, sizeof riff);

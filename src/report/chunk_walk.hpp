@@ -9,7 +9,9 @@
 
 namespace vornelix {
 
-using FileOpener = std::function<BinaryFile(const FileName&, CallSite)>;
+// Opens the input file; a wait in the open (a long name, a FIFO) ends on a
+// break request through the watch it is given.
+using FileOpener = std::function<BinaryFile(const FileName&, CallSite, BreakWatch&)>;
 
 // Never returns: ends through end_program, a run-time error or a break.
 [[noreturn]] void chunk_walk(ReportSession& s, const FileName& name, const FileOpener& open);

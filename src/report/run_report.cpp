@@ -2,44 +2,59 @@
 
 #include <new>
 
+#include "runtime/output_failure.hpp"
 #include "runtime/run_time_error.hpp"
 
 namespace vornelix {
 
 namespace {
 
-// Runs one stretch of the report and turns whatever ends it into the Ending,
-// with the ending's own text written behind the report: "*Break*" or the
-// error report. A stretch that returns is the normal end.
+struct StretchEnd {
+    Ending ending;
+    FailureLocation location{0, 0};  // of a run-time error
+};
+
+// Runs one stretch of the report and turns whatever ends it into its ending.
+// A stretch that returns is the normal end.
 template <typename Stretch>
-Ending run_to_ending(ReportOutput& out, Stretch stretch) {
+StretchEnd run_to_ending(Stretch stretch) {
     try {
         stretch();
     } catch (const ProgramEnd& end) {
-        // At the start of a line, with no line end before or after it.
-        if (end.reason == EndingReason::user_break) out.write_system("*Break*");
-        return {end.reason};
+        return {{end.reason}};
     } catch (const RunTimeError& failure) {
-        out.write_system(error_report(failure.number, failure_location(failure.where)));
-        return {EndingReason::run_time_error, failure.number};
+        return {{EndingReason::run_time_error, failure.number}, failure_location(failure.where)};
     } catch (const std::bad_alloc&) {
-        out.write_system(error_report(error::out_of_memory, {0, 0}));
-        return {EndingReason::run_time_error, error::out_of_memory};
+        return {{EndingReason::run_time_error, error::out_of_memory}};
     } catch (const ReaderGone&) {
-        return {EndingReason::reader_gone};
+        return {{EndingReason::reader_gone}};
     }
     return {};
+}
+
+// The ending's own text behind the report, "*Break*" or the error report,
+// and everything put out.
+void write_ending(ReportOutput& out, const StretchEnd& end) {
+    if (end.ending.reason == EndingReason::user_break) {
+        // At the start of a line, with no line end before or after it.
+        out.write_system("*Break*");
+    } else if (end.ending.reason == EndingReason::run_time_error) {
+        out.write_system(error_report(end.ending.error_number, end.location));
+    }
+    out.flush_quietly();
 }
 
 }  // namespace
 
 Ending run_report(const ReportInput& input, ReportOutput& out, BreakWatch& keys) {
     ReportSession session{out, keys, BinaryFile{}};
-    // A read that may wait (a device) first puts out the report so far; a
-    // failure to put it out is located at this flush.
-    const FileOpener open = [&input, &out](const FileName& name, CallSite where) {
-        BinaryFile file = input.open(name, where);
-        file.on_wait([&out] { out.flush(); });
+    // A read that must wait (a device) first puts out the report so far (a
+    // failure to put it out is located at this flush), and a break ends the
+    // wait.
+    const FileOpener open = [&input, &out](const FileName& name, CallSite where,
+                                           BreakWatch& watch) {
+        BinaryFile file = input.open(name, where, watch);
+        file.on_wait([&out] { out.flush(); }, &watch);
         return file;
     };
     // The printer-echo key switches this output's echo; a pause first puts
@@ -49,15 +64,24 @@ Ending run_report(const ReportInput& input, ReportOutput& out, BreakWatch& keys)
         ~AttachedOutput() { keys.attach_output(nullptr); }
     } attached{keys};
     keys.attach_output(&out);
-    Ending ending = run_to_ending(out, [&] { chunk_walk(session, input.name, open); });
+    StretchEnd end = run_to_ending([&] { chunk_walk(session, input.name, open); });
     // The normal end stands only when the closing lines reached the reader
     // whole; a failure here is located at this flush.
-    if (ending.reason == EndingReason::normal_end)
-        ending = run_to_ending(out, [&] { out.flush(); });
+    if (end.ending.reason == EndingReason::normal_end) end = run_to_ending([&] { out.flush(); });
+    try {
+        write_ending(out, end);
+    } catch (const ProgramEnd&) {
+        // A break ended a wait for the reader while the ending was written:
+        // the run ends as a break, and the output takes only what it can
+        // without waiting.
+        end.ending = {EndingReason::user_break};
+        write_ending(out, end);
+    } catch (const std::bad_alloc&) {
+        // No memory for the error report's text: the ending keeps its number.
+    }
     // A file still open after an error or a break is closed without a word.
     session.file.close_quietly();
-    out.flush_quietly();
-    return ending;
+    return end.ending;
 }
 
 }  // namespace vornelix

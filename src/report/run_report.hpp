@@ -13,11 +13,15 @@ namespace vornelix {
 
 struct ReportInput {
     FileName name;
-    FileOpener open = [](const FileName& file, CallSite where) { return open_binary(file, where); };
+    FileOpener open = [](const FileName& file, CallSite where, BreakWatch& keys) {
+        return open_binary(file, &keys, where);
+    };
 };
 
 // Runs the report to its ending: the error report is written to the output
-// for a run-time error, the file is closed, and the output is flushed.
+// for a run-time error, the file is closed, and the output is flushed. A break
+// that ends a wait for the output while the ending is written makes the
+// ending a break.
 Ending run_report(const ReportInput& input, ReportOutput& out, BreakWatch& keys);
 
 }  // namespace vornelix

@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <poll.h>
 #include <unistd.h>
 #include <utility>
 
+#include "runtime/break_watch.hpp"
+#include "runtime/descriptor_wait.hpp"
+#include "runtime/host_errors.hpp"
 #include "runtime/run_time_error.hpp"
 
 namespace vornelix {
@@ -18,11 +22,9 @@ constexpr std::size_t read_ahead = 64 * 1024;
 constexpr std::size_t first_span = 4 * 1024;
 
 [[noreturn]] void raise_read_error(int host_error, bool is_device, const CallSite& where) {
-    // A medium taken out of its drive is a drive that is not ready.
-    if (host_error == ENOMEDIUM) raise_error(error::disk_not_ready, where);
-    if (host_error == EIO || is_device) raise_error(error::device_io_error, where);
-    if (host_error == EAGAIN) raise_error(error::permission_denied, where);
-    raise_error(error::path_file_access_error, where);
+    raise_error(run_time_error_for(is_device ? HostOperation::read_device : HostOperation::read_file,
+                                   host_error),
+                where);
 }
 
 }  // namespace
@@ -45,6 +47,8 @@ BinaryFile& BinaryFile::operator=(BinaryFile&& other) noexcept {
         window_size_ = std::exchange(other.window_size_, 0);
         window_span_ = other.window_span_;
         before_wait_ = std::move(other.before_wait_);
+        keys_ = other.keys_;
+        awaiting_writer_ = other.awaiting_writer_;
     }
     return *this;
 }
@@ -66,12 +70,27 @@ std::size_t BinaryFile::read_at(unsigned char* into, std::size_t n, std::int64_t
     return got;
 }
 
-std::size_t BinaryFile::read_device(unsigned char* field, std::size_t n, const CallSite& where) {
+void BinaryFile::wait_until_readable() {
     if (before_wait_) before_wait_();
+    if (wait_for_descriptor(fd_, POLLIN, keys_) == WaitResult::break_requested)
+        keys_->end_wait_for_break();
+}
+
+// A device is read without blocking, so that every wait for its bytes is one
+// that a break can end.
+std::size_t BinaryFile::read_device(unsigned char* field, std::size_t n, const CallSite& where) {
+    if (awaiting_writer_) {
+        wait_until_readable();
+        awaiting_writer_ = false;
+    }
     std::size_t got = 0;
     while (got < n) {
         ssize_t k = ::read(fd_, field + got, n - got);
         if (k < 0 && errno == EINTR) continue;
+        if (k < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            wait_until_readable();
+            continue;
+        }
         if (k < 0) raise_read_error(errno, true, where);
         if (k == 0) break;
         got += static_cast<std::size_t>(k);
@@ -122,7 +141,10 @@ void BinaryFile::close(CallSite where) {
     window_.reset();
     window_size_ = 0;
     if (::close(fd) != 0 && errno != EINTR)
-        raise_error(is_device_ ? error::device_io_error : error::path_file_access_error, where);
+        raise_error(run_time_error_for(is_device_ ? HostOperation::close_device
+                                                  : HostOperation::close_file,
+                                       errno),
+                    where);
 }
 
 void BinaryFile::close_quietly() {

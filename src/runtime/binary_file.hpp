@@ -12,6 +12,8 @@
 
 namespace vornelix {
 
+class BreakWatch;
+
 class BinaryFile {
 public:
     // The largest position a LONG can count.
@@ -60,9 +62,16 @@ public:
     bool is_open() const { return fd_ >= 0; }
     bool is_device() const { return is_device_; }
 
-    // Called before a read that may wait (a device), so that the report so far
-    // is out before the program blocks.
-    void on_wait(std::function<void()> hook) { before_wait_ = std::move(hook); }
+    // A device read that must wait first calls `before_wait`, so that the
+    // report so far is out; a break request (through `keys`) ends the wait.
+    void on_wait(std::function<void()> before_wait, BreakWatch* keys = nullptr) {
+        before_wait_ = std::move(before_wait);
+        keys_ = keys;
+    }
+    // A FIFO opened before it has a writer: its first read waits for one, as
+    // reading it with cat does, rather than taking the missing writer for an
+    // empty file.
+    void wait_for_writer() { awaiting_writer_ = true; }
 
 private:
     // Inline: every read asks. The error itself is raised out of line.
@@ -73,6 +82,7 @@ private:
     void read_slow(unsigned char* field, std::size_t n, const CallSite& where);
     std::size_t next_window_span() const;
     std::size_t read_device(unsigned char* field, std::size_t n, const CallSite& where);
+    void wait_until_readable();
     std::size_t read_at(unsigned char* into, std::size_t n, std::int64_t at,
                         const CallSite& where);
 
@@ -88,6 +98,8 @@ private:
     std::size_t window_size_ = 0;
     std::size_t window_span_ = 0;
     std::function<void()> before_wait_;
+    BreakWatch* keys_ = nullptr;
+    bool awaiting_writer_ = false;
 };
 
 }  // namespace vornelix

@@ -1,9 +1,32 @@
 #include "runtime/break_watch.hpp"
 
+#include <cerrno>
+#include <cstdint>
+#include <sys/eventfd.h>
+#include <system_error>
+#include <unistd.h>
+
 #include "runtime/ending.hpp"
 #include "runtime/report_output.hpp"
 
 namespace vornelix {
+
+namespace {
+
+int make_wake_fd() {
+    const int fd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (fd < 0) throw std::system_error(errno, std::generic_category(), "eventfd");
+    return fd;
+}
+
+}  // namespace
+
+BreakWatch::BreakWatch() : wake_fd_(make_wake_fd()) {}
+
+BreakWatch::BreakWatch(KeyboardSource& source)
+    : source_(&source), wake_fd_(make_wake_fd()), event_(true) {}
+
+BreakWatch::~BreakWatch() { ::close(wake_fd_); }
 
 void BreakWatch::post(KeyRequests requests) {
     if (requests.printer_echo) printer_echo_requested_.store(true, std::memory_order_relaxed);
@@ -12,6 +35,19 @@ void BreakWatch::post(KeyRequests requests) {
     if (!requests.printer_echo && !requests.pause && !requests.break_run) return;
     event_.store(true, std::memory_order_release);
     event_.notify_all();
+    if (requests.break_run) {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const ssize_t written = ::write(wake_fd_, &one, sizeof one);
+    }
+}
+
+void BreakWatch::end_wait_for_break() {
+    if (break_pending()) {
+        event_.store(false, std::memory_order_relaxed);
+        act_on_requests();
+    }
+    // The break was fetched before this wait began: the run is ending by it.
+    throw ProgramEnd{EndingReason::user_break};
 }
 
 void BreakWatch::wait_for_event() {

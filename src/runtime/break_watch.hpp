@@ -28,9 +28,11 @@ public:
 class BreakWatch {
 public:
     // No keyboard: requests come only from post() (tests, in-process runs).
-    BreakWatch() = default;
+    // Both throw std::system_error when the wake-up descriptor cannot be made.
+    BreakWatch();
     // The first check_break installs the source's watch.
-    explicit BreakWatch(KeyboardSource& source) : source_(&source), event_(true) {}
+    explicit BreakWatch(KeyboardSource& source);
+    ~BreakWatch();
     BreakWatch(const BreakWatch&) = delete;
     BreakWatch& operator=(const BreakWatch&) = delete;
 
@@ -50,6 +52,14 @@ public:
     // A break request that check_break has not fetched yet.
     bool break_pending() const { return break_requested_.load(std::memory_order_acquire); }
 
+    // Readable from the first break request of the run on, and never drained:
+    // a wait on a descriptor (the input, the output) polls it beside that
+    // descriptor, so that a break ends the wait however long it would last.
+    int wake_fd() const { return wake_fd_; }
+    // For a wait that the wake-up descriptor ended: acts on the pending
+    // requests as check_break does, and the break ends the run.
+    [[noreturn]] void end_wait_for_break();
+
     // The report's output, for the printer-echo switch and to put the report
     // out before a pause waits; none attached, neither happens.
     void attach_output(ReportOutput* out) { out_ = out; }
@@ -59,6 +69,7 @@ private:
     void wait_for_event();
 
     KeyboardSource* source_ = nullptr;
+    int wake_fd_ = -1;
     ReportOutput* out_ = nullptr;
     bool installed_ = false;
     std::atomic<bool> event_{false};

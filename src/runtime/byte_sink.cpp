@@ -2,8 +2,12 @@
 
 #include <cerrno>
 #include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
+#include "runtime/break_watch.hpp"
+#include "runtime/descriptor_wait.hpp"
+#include "runtime/host_errors.hpp"
 #include "runtime/output_failure.hpp"
 #include "runtime/run_time_error.hpp"
 
@@ -11,17 +15,12 @@ namespace vornelix {
 
 namespace {
 
+// After a break, how long an output may take nothing before it is given up.
+constexpr int reader_grace_ms = 100;
+
 [[noreturn]] void throw_write_failure(int host_error) {
-    switch (host_error) {
-    case EPIPE:
-        throw ReaderGone{};
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:  // past the file size limit: SIGXFSZ is ignored
-        throw DeviceFailure{error::disk_full};
-    default:
-        throw DeviceFailure{error::device_io_error};
-    }
+    if (host_error == EPIPE) throw ReaderGone{};
+    throw DeviceFailure{run_time_error_for(HostOperation::write_output, host_error)};
 }
 
 }  // namespace
@@ -30,12 +29,27 @@ ssize_t FdSink::default_write(int fd, const void* bytes, std::size_t n) {
     return ::write(fd, bytes, n);
 }
 
-bool wait_until_writable(int fd) {
-    pollfd writable{fd, POLLOUT, 0};
-    for (;;) {
-        if (::poll(&writable, 1, -1) >= 0) return true;
-        if (errno != EINTR) return false;
+ssize_t FdSink::socket_write(int fd, const void* bytes, std::size_t n) {
+    return ::send(fd, bytes, n, MSG_DONTWAIT | MSG_NOSIGNAL);
+}
+
+bool FdSink::wait_until_writable() {
+    if (gave_up_) return false;
+    if (!break_seen_) {
+        if (wait_for_descriptor(fd_, POLLOUT, keys_) == WaitResult::ready) return true;
+        break_seen_ = true;
     }
+    // A reader that still takes the report (a terminal being read) gets the
+    // rest of this write; the break is then acted on at the report's next
+    // step, at the start of a line.
+    pollfd output{fd_, POLLOUT, 0};
+    int ready;
+    while ((ready = ::poll(&output, 1, reader_grace_ms)) < 0 && errno == EINTR) {
+    }
+    if (ready > 0) return true;
+    gave_up_ = true;
+    if (keys_->break_pending()) keys_->end_wait_for_break();
+    return false;
 }
 
 void FdSink::write(Text bytes) {
@@ -45,9 +59,10 @@ void FdSink::write(Text bytes) {
         const ssize_t written = system_write_(fd_, next, left);
         if (written < 0 && errno == EINTR) continue;
         if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            // A non-blocking standard output: no byte may be lost.
-            if (wait_until_writable(fd_)) continue;
-            throw_write_failure(errno);
+            // A non-blocking output: no byte may be lost, unless a break
+            // ends the run while the reader takes nothing.
+            if (wait_until_writable()) continue;
+            return;
         }
         if (written < 0) throw_write_failure(errno);
         if (written == 0) throw_write_failure(EIO);  // takes nothing and says nothing

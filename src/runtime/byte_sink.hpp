@@ -11,6 +11,8 @@
 
 namespace vornelix {
 
+class BreakWatch;
+
 // A destination for blocks of bytes. A write either delivers every byte or
 // throws: DeviceFailure for a destination that cannot take them, ReaderGone
 // when nobody reads them any more.
@@ -22,7 +24,11 @@ public:
 
 // Standard output or any other descriptor. A full disk, a quota or a file size
 // limit is error 61, a reader that has gone is ReaderGone, any other failure
-// error 57; a descriptor that cannot take more yet (non-blocking) is waited on.
+// error 57. A descriptor that cannot take more yet (non-blocking: the
+// report's own open of a pipe or a terminal) is waited on. Once a break is
+// requested, a wait lasts only while the reader keeps taking bytes: an output
+// that takes nothing for a moment is given up, and from then on what it
+// cannot take at once is dropped.
 class FdSink final : public ByteSink {
 public:
     // The system's write, replaceable so that tests can make it fail.
@@ -31,17 +37,25 @@ public:
     explicit FdSink(int fd, SystemWrite system_write = default_write)
         : fd_(fd), system_write_(system_write) {}
     void write(Text bytes) override;
+    // From here on a break request ends a wait for the reader; when check_break
+    // has not yet fetched it, the wait acts on it (the run ends by a break).
+    void end_waits_on_break(BreakWatch& keys) { keys_ = &keys; }
+
+    // For a socket: send() that declines to wait, and raises no SIGPIPE.
+    static ssize_t socket_write(int fd, const void* bytes, std::size_t n);
 
 private:
     static ssize_t default_write(int fd, const void* bytes, std::size_t n);
+    // Until the descriptor takes bytes again; false when the bytes are to be
+    // dropped instead.
+    bool wait_until_writable();
 
     int fd_;
     SystemWrite system_write_;
+    BreakWatch* keys_ = nullptr;
+    bool break_seen_ = false;
+    bool gave_up_ = false;
 };
-
-// Waits until a non-blocking descriptor can take bytes again; false when the
-// wait itself fails.
-bool wait_until_writable(int fd);
 
 // Everything written, kept in memory: for tests and in-process runs.
 class StringSink final : public ByteSink {

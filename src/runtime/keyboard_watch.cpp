@@ -2,8 +2,13 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <fcntl.h>
+#include <new>
 #include <poll.h>
+#include <pthread.h>
+#include <sys/eventfd.h>
+#include <sys/signalfd.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -11,39 +16,18 @@ namespace vornelix {
 
 namespace {
 
-// The write end of the watch's pipe: all a signal handler does is put the
-// signal's number into it.
-int signal_pipe = -1;
-
-extern "C" void note_signal(int number) {
-    const int saved_errno = errno;
-    const unsigned char byte = static_cast<unsigned char>(number);
-    [[maybe_unused]] const ssize_t written = ::write(signal_pipe, &byte, 1);
-    errno = saved_errno;
-}
-
-constexpr unsigned char wake_stop = 0;     // the thread is to end
-constexpr unsigned char wake_look = 0xFF;  // look again at the terminal
-
-void catch_signal(int number, bool unless_ignored) {
-    struct sigaction action {};
-    if (unless_ignored) {
-        // A run started with the signal ignored (nohup, a background job of a
-        // shell without job control) keeps it ignored.
-        if (::sigaction(number, nullptr, &action) == 0 && action.sa_handler == SIG_IGN) return;
-    }
-    action = {};
-    action.sa_handler = note_signal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    ::sigaction(number, &action, nullptr);
-}
-
 void ignore_signal(int number) {
     struct sigaction action {};
     action.sa_handler = SIG_IGN;
     sigemptyset(&action.sa_mask);
     ::sigaction(number, &action, nullptr);
+}
+
+// A run started with a signal ignored (nohup, a background job of a shell
+// without job control) keeps it ignored.
+bool ignored_at_start(int number) {
+    struct sigaction action {};
+    return ::sigaction(number, nullptr, &action) == 0 && action.sa_handler == SIG_IGN;
 }
 
 bool is_break_signal(int number) {
@@ -54,26 +38,35 @@ bool is_break_signal(int number) {
     throw std::system_error(errno, std::generic_category(), what);
 }
 
+void set_blocked(int number, int how) {
+    sigset_t one;
+    sigemptyset(&one);
+    sigaddset(&one, number);
+    ::pthread_sigmask(how, &one, nullptr);
+}
+
 }  // namespace
 
 KeyboardWatch::KeyboardWatch(bool report_goes_down_a_pipe)
     : may_take_terminal_(!report_goes_down_a_pipe) {
-    int ends[2];
-    if (::pipe(ends) != 0) throw_system_error("pipe");
-    wake_read_ = ends[0];
-    wake_write_ = ends[1];
-    for (int fd : ends) {
-        ::fcntl(fd, F_SETFD, FD_CLOEXEC);
-        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
-    }
+    sigset_t watched;
+    sigemptyset(&watched);
+    for (int number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP})
+        if (!ignored_at_start(number)) sigaddset(&watched, number);
+    sigaddset(&watched, SIGCONT);
+    // Before the thread starts, which inherits the mask: no thread takes
+    // these signals itself, they wait for the watch's descriptor.
+    ::pthread_sigmask(SIG_BLOCK, &watched, nullptr);
+    signals_ = ::signalfd(-1, &watched, SFD_CLOEXEC | SFD_NONBLOCK);
+    if (signals_ < 0) throw_system_error("signalfd");
+    wake_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (wake_ < 0) throw_system_error("eventfd");
     terminal_ = ::open("/dev/tty", O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    if (terminal_ < 0 && (errno == EMFILE || errno == ENFILE)) throw_system_error("/dev/tty");
 
-    signal_pipe = wake_write_;
     // A run in the background is never stopped for touching its terminal.
     ignore_signal(SIGTTIN);
     ignore_signal(SIGTTOU);
-    for (int number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP}) catch_signal(number, true);
-    catch_signal(SIGCONT, false);
 
     thread_ = std::thread(&KeyboardWatch::run, this);
     thread_running_ = true;
@@ -81,16 +74,19 @@ KeyboardWatch::KeyboardWatch(bool report_goes_down_a_pipe)
 
 KeyboardWatch::~KeyboardWatch() {
     hand_back();
-    signal_pipe = -1;
     if (terminal_ >= 0) ::close(terminal_);
-    ::close(wake_read_);
-    ::close(wake_write_);
+    ::close(signals_);
+    ::close(wake_);
+}
+
+void KeyboardWatch::wake_thread() {
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = ::write(wake_, &one, sizeof one);
 }
 
 void KeyboardWatch::install() {
     installed_.store(true, std::memory_order_release);
-    const unsigned char byte = wake_look;
-    [[maybe_unused]] const ssize_t written = ::write(wake_write_, &byte, 1);
+    wake_thread();
 }
 
 void KeyboardWatch::discard_typed_keys() {
@@ -129,15 +125,13 @@ void KeyboardWatch::restore_terminal() {
 
 void KeyboardWatch::suspend() {
     // The terminal goes back to the shell as it was; the stop itself is the
-    // system's. After the continue, the next look takes the terminal again
-    // if the program is still in the foreground.
+    // system's (SIGTSTP keeps its default action, unblocked here only for the
+    // moment of the stop). After the continue, the next look takes the
+    // terminal again if the program is still in the foreground.
     restore_terminal();
-    struct sigaction ours {}, stop {};
-    stop.sa_handler = SIG_DFL;
-    sigemptyset(&stop.sa_mask);
-    ::sigaction(SIGTSTP, &stop, &ours);
+    set_blocked(SIGTSTP, SIG_UNBLOCK);
     ::raise(SIGTSTP);
-    ::sigaction(SIGTSTP, &ours, nullptr);
+    set_blocked(SIGTSTP, SIG_BLOCK);
 }
 
 void KeyboardWatch::post_keys(const std::vector<Key>& keys) {
@@ -158,13 +152,9 @@ void KeyboardWatch::handle_signal(int number) {
         return;
     }
     if (!is_break_signal(number)) return;  // SIGCONT: the next look does the rest
-    const auto now = std::chrono::steady_clock::now();
-    if (!requests_.break_pending()) {
-        break_posted_ = now;
-    } else if (now - break_posted_ >= std::chrono::seconds(1)) {
-        // The report has not come to a check_break for a second since the
-        // first break (it waits on a device that sends nothing): a second
-        // break ends the run here, with the terminal handed back.
+    if (requests_.break_pending()) {
+        // The first break has not been acted on yet: the second ends the run
+        // here, with the terminal handed back.
         restore_terminal();
         ::_exit(130);
     }
@@ -176,21 +166,16 @@ void KeyboardWatch::handle_signal(int number) {
         requests_.post({.break_run = true});
 }
 
-KeyboardWatch::WakeUps KeyboardWatch::read_wake_ups() {
-    WakeUps wake;
-    unsigned char bytes[64];
+bool KeyboardWatch::read_signals() {
+    bool ends_wait = false;
+    signalfd_siginfo info;
     for (;;) {
-        const ssize_t n = ::read(wake_read_, bytes, sizeof bytes);
+        const ssize_t n = ::read(signals_, &info, sizeof info);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return wake;
-        for (ssize_t i = 0; i < n; ++i) {
-            if (bytes[i] == wake_stop) {
-                wake.stop = true;
-            } else if (bytes[i] != wake_look) {
-                wake.ends_wait |= is_break_signal(bytes[i]);
-                handle_signal(bytes[i]);
-            }
-        }
+        if (n != static_cast<ssize_t>(sizeof info)) return ends_wait;
+        const int number = static_cast<int>(info.ssi_signo);
+        ends_wait |= is_break_signal(number);
+        handle_signal(number);
     }
 }
 
@@ -205,41 +190,49 @@ void KeyboardWatch::read_keys() {
 }
 
 void KeyboardWatch::run() {
-    for (;;) {
-        bool reading = false;
-        if (may_read_keys() && in_foreground()) {
-            take_terminal();
-            reading = taken_;
+    while (!stop_.load(std::memory_order_acquire)) {
+        try {
+            watch_once();
+        } catch (const std::bad_alloc&) {
+            // No memory for the keys just read: they are lost, the watch goes on.
         }
-        pollfd watched[2] = {{wake_read_, POLLIN, 0}, {reading ? terminal_ : -1, POLLIN, 0}};
-        // A lone ESC is a key once the terminal sends nothing more; in the
-        // background, look now and then whether the program is back in front.
-        int timeout = -1;
-        if (reading && decoder_.pending())
-            timeout = 50;
-        else if (may_read_keys() && !reading)
-            timeout = 250;
-        const int ready = ::poll(watched, 2, timeout);
-        if (ready < 0) {
-            if (errno == EINTR) continue;
-            return;
-        }
-        if (ready == 0) {
-            if (reading) post_keys(decoder_.finish_pending());
-            continue;
-        }
-        if (watched[0].revents & POLLIN) {
-            if (read_wake_ups().stop) return;
-        }
-        if (reading && (watched[1].revents & (POLLIN | POLLHUP | POLLERR))) read_keys();
     }
+}
+
+void KeyboardWatch::watch_once() {
+    bool reading = false;
+    if (may_read_keys() && in_foreground()) {
+        take_terminal();
+        reading = taken_;
+    }
+    pollfd watched[3] = {{signals_, POLLIN, 0},
+                         {wake_, POLLIN, 0},
+                         {reading ? terminal_ : -1, POLLIN, 0}};
+    // A lone ESC is a key once the terminal sends nothing more; in the
+    // background, look now and then whether the program is back in front.
+    int timeout = -1;
+    if (reading && decoder_.pending())
+        timeout = 50;
+    else if (may_read_keys() && !reading)
+        timeout = 250;
+    const int ready = ::poll(watched, 3, timeout);
+    if (ready < 0) return;  // EINTR: look again
+    if (ready == 0) {
+        if (reading) post_keys(decoder_.finish_pending());
+        return;
+    }
+    if (watched[1].revents & POLLIN) {
+        std::uint64_t count;
+        [[maybe_unused]] const ssize_t n = ::read(wake_, &count, sizeof count);
+    }
+    if (watched[0].revents & POLLIN) read_signals();
+    if (reading && (watched[2].revents & (POLLIN | POLLHUP | POLLERR))) read_keys();
 }
 
 void KeyboardWatch::stop_thread() {
     if (!thread_running_) return;
-    const unsigned char byte = wake_stop;
-    while (::write(wake_write_, &byte, 1) < 0 && errno == EINTR) {
-    }
+    stop_.store(true, std::memory_order_release);
+    wake_thread();
     thread_.join();
     thread_running_ = false;
 }
@@ -250,13 +243,13 @@ void KeyboardWatch::wait_for_key() {
     if (!taken_) return;
     ::tcflush(terminal_, TCIFLUSH);
     for (;;) {
-        pollfd watched[2] = {{wake_read_, POLLIN, 0}, {terminal_, POLLIN, 0}};
+        pollfd watched[2] = {{signals_, POLLIN, 0}, {terminal_, POLLIN, 0}};
         if (::poll(watched, 2, -1) < 0) {
             if (errno == EINTR) continue;
             return;
         }
         if (watched[0].revents & POLLIN) {
-            if (read_wake_ups().ends_wait) return;
+            if (read_signals()) return;
             // Back from a stop: in the foreground the wait goes on, in the
             // background no key can come.
             if (!taken_ && in_foreground()) take_terminal();

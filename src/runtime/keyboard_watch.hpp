@@ -11,7 +11,6 @@
 #pragma once
 
 #include <atomic>
-#include <chrono>
 #include <termios.h>
 #include <thread>
 #include <vector>
@@ -23,10 +22,12 @@ namespace vornelix {
 
 class KeyboardWatch final : public KeyboardSource {
 public:
-    // Opens the controlling terminal, if there is one, and catches the break
+    // Opens the controlling terminal, if there is one, and takes the break
     // signals (SIGINT, SIGTERM, SIGHUP, SIGQUIT) and the stop and continue
-    // signals; the watch thread starts here, keys are read from install() on.
-    // Throws std::system_error when the thread or its pipe cannot be made.
+    // signals: blocked in every thread, they are read from a signal
+    // descriptor, so nothing but the system can speak for them. The watch
+    // thread starts here; keys are read from install() on. Throws
+    // std::system_error when the thread or a descriptor cannot be made.
     explicit KeyboardWatch(bool report_goes_down_a_pipe);
     ~KeyboardWatch() override;
     KeyboardWatch(const KeyboardWatch&) = delete;
@@ -48,13 +49,12 @@ public:
 
 private:
     void run();
+    void watch_once();
     void stop_thread();
-    // Reads the pipe: the signals caught so far, and the thread's own wake-ups.
-    struct WakeUps {
-        bool stop = false;       // the thread is to end
-        bool ends_wait = false;  // a break signal or a hang-up
-    };
-    WakeUps read_wake_ups();
+    // Reads the signals that came so far; true when one of them ends a wait
+    // for a key (a break signal or a hang-up).
+    bool read_signals();
+    void wake_thread();
     void handle_signal(int number);
     void read_keys();
     void post_keys(const std::vector<Key>& keys);
@@ -71,9 +71,9 @@ private:
     std::atomic<bool> taken_{false};
     termios before_{};
     KeyDecoder decoder_;
-    // When a break signal was posted and check_break has not fetched it yet.
-    std::chrono::steady_clock::time_point break_posted_{};
-    int wake_read_ = -1, wake_write_ = -1;
+    int signals_ = -1;  // the watched signals, as a signal descriptor
+    int wake_ = -1;     // the thread's own wake-ups: look again, or stop
+    std::atomic<bool> stop_{false};
     std::atomic<bool> installed_{false};
     bool thread_running_ = false;
     std::thread thread_;

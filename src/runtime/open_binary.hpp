@@ -3,20 +3,17 @@
 // The file is only ever opened for reading; a missing file is never created.
 #pragma once
 
-#include <string>
-
 #include "runtime/binary_file.hpp"
 #include "runtime/call_site.hpp"
 #include "runtime/file_name.hpp"
 
 namespace vornelix {
 
-BinaryFile open_binary(const FileName& file, CallSite where = CallSite::current());
+class BreakWatch;
 
-// The path that names the file on disk: component by component, the exact
-// upper-cased spelling if it exists, else the entry equal to it ignoring ASCII
-// case (the typed spelling if it is among several, else the first in byte
-// order), else the upper-cased spelling as it stands.
-std::string resolve_path(const FileName& file);
+// A FIFO is opened as cat opens it: the report waits for a writer. Every wait
+// of the open and of the file's reads ends on a break request through `keys`.
+BinaryFile open_binary(const FileName& file, BreakWatch* keys = nullptr,
+                       CallSite where = CallSite::current());
 
 }  // namespace vornelix

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "runtime/host_errors.hpp"
 #include "runtime/line_writer.hpp"
 #include "runtime/run_time_error.hpp"
 
@@ -13,25 +14,11 @@ PrinterEcho::~PrinterEcho() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-int printer_write_error(int host_error) {
-    switch (host_error) {
-    case ENOSPC:  // the parallel port's paper-out line
-        return error::out_of_paper;
-    case EAGAIN:
-    case ETIMEDOUT:
-        return error::device_timeout;
-    case EIO:  // off line or the printer's error line
-        return error::device_fault;
-    default:
-        return error::device_io_error;
-    }
-}
-
 void PrinterEcho::write_all(Text bytes) {
     while (!bytes.empty()) {
         const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) throw DeviceFailure{printer_write_error(n < 0 ? errno : EIO)};
+        if (n <= 0) throw DeviceFailure{run_time_error_for(HostOperation::write_printer, n < 0 ? errno : EIO)};
         bytes.remove_prefix(static_cast<std::size_t>(n));
     }
 }

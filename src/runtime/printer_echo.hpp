@@ -31,7 +31,4 @@ private:
     int fd_ = -1;
 };
 
-// The run-time error for a failed write to the printer, from its errno.
-int printer_write_error(int host_error);
-
 }  // namespace vornelix

@@ -2,13 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <dirent.h>
+#include <fcntl.h>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
 #include "report_harness.hpp"
+#include "runtime/break_watch.hpp"
+#include "runtime/ending.hpp"
 #include "runtime/run_time_error.hpp"
 
 namespace vornelix {
@@ -99,8 +107,8 @@ TEST(OpenBinary, ReservedDeviceNames) {
     std::filesystem::current_path(here);
 }
 
-// The name is upper-cased, so each component is found ignoring case; among
-// several matches the typed spelling wins, else the first in byte order.
+// Each component: the spelling as typed, else its upper-cased form, else the
+// first entry equal to it ignoring case in byte order.
 TEST(OpenBinary, NameResolvedIgnoringCaseComponentByComponent) {
     harness::TempDir dir;
     const std::string d = dir.path();
@@ -110,6 +118,10 @@ TEST(OpenBinary, NameResolvedIgnoringCaseComponentByComponent) {
     dir.write("several/tAKE.avi", "tAKE");
     dir.write("exact/CLIP.AVI", "CLIP");
     dir.write("exact/clip.avi", "clip");
+    dir.write("upper/CLIP.AVI", "CLIP");
+    dir.write("upper/Clip.avi", "Clip");
+    dir.write("sub/a.avi", "suba");
+    ASSERT_EQ(::mkdir((d + "/SUB").c_str(), 0700), 0);  // empty, beside sub
     struct Case {
         std::string tail;
         std::string first_bytes;
@@ -120,7 +132,11 @@ TEST(OpenBinary, NameResolvedIgnoringCaseComponentByComponent) {
         {d + "/several/take.avi", "take"},  // typed spelling among the matches
         {d + "/several/tAKE.avi", "tAKE"},
         {d + "/several/TaKe.avi", "Take"},  // else the first in byte order
-        {d + "/exact/clip.avi", "CLIP"},    // the upper-cased spelling itself first
+        {d + "/exact/clip.avi", "clip"},    // the typed spelling first
+        {d + "/exact/Clip.avi", "CLIP"},    // then the upper-cased one
+        {d + "/upper/clip.avi", "CLIP"},    // the upper-cased one before a match
+        {d + "/upper/clIP.avi", "CLIP"},
+        {d + "/sub/a.avi", "suba"},         // not the empty SUB beside it
     };
     for (const Case& c : cases) EXPECT_EQ(opened(c.tail), c.first_bytes) << c.tail;
 }
@@ -134,16 +150,83 @@ TEST(OpenBinary, DeviceOpensAndReadsNothing) {
     EXPECT_TRUE(file.at_end());
 }
 
-// A FIFO without a writer must not hold the open: it reads as an empty device.
-TEST(OpenBinary, FifoWithoutWriterDoesNotHang) {
+// A typed path that exists is opened without reading a directory: one that
+// may be searched but not listed (0711) holds it. Run as an ordinary user,
+// since root reads every directory.
+TEST(OpenBinary, TypedPathInADirectoryThatCannotBeListed) {
+    harness::TempDir dir;
+    const std::string hidden = dir.path() + "/hidden";
+    dir.write("hidden/clip.avi", "clip");
+    dir.write("hidden/CLIP2.AVI", "CLP2");
+    ASSERT_EQ(::chmod(hidden.c_str(), 0711), 0);
+    ASSERT_EQ(::chmod((hidden + "/clip.avi").c_str(), 0644), 0);
+    ASSERT_EQ(::chmod((hidden + "/CLIP2.AVI").c_str(), 0644), 0);
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(125);
+        if (::opendir(hidden.c_str()) != nullptr) ::_exit(124);  // listable after all
+        // 1: typed spelling; 2: upper-cased; 3: a match, which needs the listing.
+        const bool typed = opened(hidden + "/clip.avi") == "clip";
+        const bool upper = opened(hidden + "/clip2.avi") == "CLP2";
+        const bool listed = open_error(hidden + "/Clip.avi") == error::file_not_found;
+        ::_exit(typed && upper && listed ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 125) GTEST_SKIP() << "no ordinary user to run as here";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "124: listable anyway; 1: not found as it should be";
+}
+
+// A FIFO is opened as cat opens it: the first read waits for a writer, and
+// what a late writer sends is read; the writer's own open never waits.
+TEST(OpenBinary, FifoWaitsForALateWriter) {
     harness::TempDir dir;
     const std::string path = dir.path() + "/FIFO.AVI";
     ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
-    BinaryFile file = open_binary(file_name_from_tail(path));
+    BreakWatch keys;
+    BinaryFile file = open_binary(file_name_from_tail(path), &keys);
     EXPECT_TRUE(file.is_device());
-    char field[4];
-    file.read_bytes(field, 4);
+    std::thread writer([&path] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        const int fd = ::open(path.c_str(), O_WRONLY);
+        if (fd >= 0 && ::write(fd, "RIFF", 4) == 4) ::close(fd);
+    });
+    char field[8];
+    file.read_bytes(field, 8);
+    writer.join();
+    EXPECT_EQ(std::string(field, 8), std::string("RIFF\0\0\0\0", 8));
     EXPECT_TRUE(file.at_end());
+}
+
+// Waits that a break ends: a FIFO that never gets a writer, and one whose
+// writer sends nothing.
+TEST(OpenBinary, BreakEndsTheWaitOnAFifo) {
+    for (const bool with_writer : {false, true}) {
+        SCOPED_TRACE(with_writer ? "silent writer" : "no writer");
+        harness::TempDir dir;
+        const std::string path = dir.path() + "/FIFO.AVI";
+        ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        BreakWatch keys;
+        BinaryFile file = open_binary(file_name_from_tail(path), &keys);
+        const int writer = with_writer ? ::open(path.c_str(), O_WRONLY | O_NONBLOCK) : -1;
+        std::thread requester([&keys] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            keys.post({.break_run = true});
+        });
+        std::optional<EndingReason> ended;
+        try {
+            char field[4];
+            file.read_bytes(field, 4);
+        } catch (const ProgramEnd& end) {
+            ended = end.reason;
+        }
+        requester.join();
+        if (writer >= 0) ::close(writer);
+        EXPECT_EQ(ended, EndingReason::user_break);
+    }
 }
 
 // The file is only ever read: a file nobody may write opens all the same.

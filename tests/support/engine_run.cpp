@@ -28,7 +28,7 @@ ReportInput input_owning(int fd, bool is_device, std::string_view name) {
         ::close(*held);
         delete held;
     });
-    return {file_name_from_tail(name), [owned, is_device](const FileName&, CallSite) {
+    return {file_name_from_tail(name), [owned, is_device](const FileName&, CallSite, BreakWatch&) {
                 return BinaryFile(::dup(*owned), is_device);
             }};
 }

@@ -113,8 +113,15 @@ void run_as_job(bool foreground, int report) {
 
 // Everything the child does between fork and exec.
 [[noreturn]] void start_child(const ProgramOptions& options, const ChildStream (&streams)[3],
-                              int slave, char* const* argv, int report) {
-    if (::setsid() < 0) fail_start(report, "setsid");
+                              int slave, char* const* argv, char* const* envp, int report) {
+    if (slave < 0 && options.stoppable ? ::setpgid(0, 0) != 0 : ::setsid() < 0)
+        fail_start(report, "own session or process group");
+    // The test's own signal mask and ignored signals are not the program's.
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    for (int number = 1; number < 32; ++number)
+        if (number != SIGKILL && number != SIGSTOP) ::signal(number, SIG_DFL);
     if (slave >= 0 && ::ioctl(slave, TIOCSCTTY, 0) != 0) fail_start(report, "controlling terminal");
     int sources[3];
     for (int n = 0; n < 3; ++n) sources[n] = open_source(streams[n], n, report);
@@ -146,7 +153,10 @@ void run_as_job(bool foreground, int report) {
         const rlimit value{limit.value, limit.value};
         if (::setrlimit(limit.resource, &value) != 0) fail_start(report, "setrlimit");
     }
-    ::execv(VORNELIX_BINARY, argv);
+    if (options.script.empty())
+        ::execv(VORNELIX_BINARY, argv);
+    else
+        ::execve("/bin/sh", argv, envp);
     fail_start(report, "exec");
 }
 
@@ -161,9 +171,22 @@ int exit_status_of(int status) {
 }  // namespace
 
 Program::Program(const ProgramOptions& options) {
-    std::vector<char*> argv{const_cast<char*>(VORNELIX_BINARY)};
+    std::vector<char*> argv;
+    if (options.script.empty()) {
+        argv.push_back(const_cast<char*>(VORNELIX_BINARY));
+    } else {
+        for (const char* word : {"sh", "-c", options.script.c_str(), "sh"})
+            argv.push_back(const_cast<char*>(word));
+    }
     for (const std::string& arg : options.args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
+    // The script's environment: the test's, and V.
+    std::string program_variable = std::string("V=") + VORNELIX_BINARY;
+    std::vector<char*> envp;
+    for (char** variable = environ; *variable != nullptr; ++variable)
+        if (std::strncmp(*variable, "V=", 2) != 0) envp.push_back(*variable);
+    envp.push_back(program_variable.data());
+    envp.push_back(nullptr);
 
     int slave = -1;
     if (options.terminal) {
@@ -206,7 +229,7 @@ Program::Program(const ProgramOptions& options) {
 
     child_ = ::fork();
     if (child_ < 0) throw std::runtime_error("fork failed");
-    if (child_ == 0) start_child(options, streams, slave, argv.data(), report[1]);
+    if (child_ == 0) start_child(options, streams, slave, argv.data(), envp.data(), report[1]);
 
     ::close(report[1]);
     if (slave >= 0) ::close(slave);
@@ -219,7 +242,9 @@ Program::Program(const ProgramOptions& options) {
     ::close(report[0]);
     if (got == static_cast<ssize_t>(sizeof failure))
         start_failure_ = std::string(failure.step) + ": " + std::strerror(failure.error);
-    watchdog_ = std::thread([this, bound = options.time_bound] { watch(bound); });
+    started_ = std::chrono::steady_clock::now();
+    watchdog_ = std::thread(
+        [this, bound = options.time_bound, signals = options.signals] { watch(bound, signals); });
 }
 
 Program::~Program() {
@@ -242,10 +267,22 @@ void Program::close_input_pipe() {
     input_pipe_ = -1;
 }
 
-void Program::watch(std::chrono::milliseconds bound) {
+void Program::watch(std::chrono::milliseconds bound, std::vector<TimedSignal> signals) {
     std::unique_lock lock(mutex_);
-    if (ending_.wait_for(lock, bound, [this] { return ended_; })) return;
-    // Not yet reaped: the pid is still the child's.
+    const auto ended = [this] { return ended_; };
+    // Until reaped the pid is still the child's; a child that has ended by
+    // itself gets no signal.
+    const auto still_running = [this] {
+        siginfo_t info{};
+        return ::waitid(P_PID, child_, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
+    };
+    for (const TimedSignal& scheduled : signals) {
+        if (ending_.wait_until(lock, started_ + scheduled.after, ended) || !still_running()) return;
+        ::kill(child_, scheduled.number);
+        if (!signal_sent_) first_signal_sent_ = std::chrono::steady_clock::now();
+        signal_sent_ = true;
+    }
+    if (ending_.wait_until(lock, started_ + bound, ended)) return;
     timed_out_ = true;
     ::kill(child_, SIGKILL);
 }
@@ -256,9 +293,13 @@ void Program::reap() {
     {
         std::lock_guard lock(mutex_);
         ended_ = true;
+        ended_at_ = std::chrono::steady_clock::now();
     }
     ending_.notify_all();
     if (watchdog_.joinable()) watchdog_.join();
+    // What a script left in the background, while the ended child still
+    // holds the group's number.
+    ::kill(-child_, SIGKILL);
     int status = 0;
     while (::waitpid(child_, &status, 0) < 0 && errno == EINTR) {
     }
@@ -285,9 +326,14 @@ ProgramResult Program::wait() {
         }
         reap();
     }
+    std::optional<std::chrono::milliseconds> after_signal;
+    if (signal_sent_)
+        after_signal =
+            std::chrono::duration_cast<std::chrono::milliseconds>(ended_at_ - first_signal_sent_);
     return {{*status_, read_file(scratch_.path() + "/stdout"), read_file(scratch_.path() + "/stderr")},
             !timed_out_,
-            start_failure_};
+            start_failure_,
+            after_signal};
 }
 
 ProgramResult run_program(const std::vector<std::string>& args, const std::string& cwd) {

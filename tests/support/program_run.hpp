@@ -1,6 +1,7 @@
 // The built program as a process, started the one way every suite starts it:
 // its arguments and working directory, where each standard stream comes from
-// or goes to, a pseudo-terminal, the resource limits it starts under, and a
+// or goes to, a pseudo-terminal, a shell script that sets up the rest, the
+// resource limits it starts under, signals sent to it on a schedule, and a
 // time bound after which it is killed.
 #pragma once
 
@@ -76,13 +77,27 @@ struct Limit {
 // leaves no core file behind.
 inline const std::vector<Limit> usual_limits = {{RLIMIT_FSIZE, 256u << 20}, {RLIMIT_CORE, 0}};
 
+struct TimedSignal {
+    int number;
+    std::chrono::milliseconds after;  // from the start
+};
+
 struct ProgramOptions {
     std::vector<std::string> args;
     std::string cwd;  // empty: the test's own
     Stream input, output, error;
     std::optional<Terminal> terminal;
+    // Run by sh -c with the arguments as "$1"... and $V the program, which it
+    // execs as its last step (so that a signal reaches the program itself);
+    // what it leaves in the background ends with the run. Empty: the program.
+    std::string script;
     std::vector<Limit> limits = usual_limits;
     bool as_ordinary_user = false;  // as root, the program runs as the user nobody
+    // Without a terminal: a process group of its own in the test's session
+    // instead of a session of its own. The group is then not orphaned, so a
+    // stop signal really stops the program.
+    bool stoppable = false;
+    std::vector<TimedSignal> signals;  // in the order of their times
     // Killed when it has not ended by then, whatever the test is doing.
     std::chrono::milliseconds time_bound = std::chrono::seconds(60);
 };
@@ -90,12 +105,14 @@ struct ProgramOptions {
 struct ProgramResult : RunResult {
     bool ended = true;          // false: killed at the time bound
     std::string start_failure;  // the step that failed before the program ran; empty: it ran
+    // From the first scheduled signal to the end; none when it ended before it.
+    std::optional<std::chrono::milliseconds> ended_after_signal;
 };
 
-// One run of the built program. Without a terminal it is the leader of a
-// session of its own, so it sees no controlling terminal anywhere; no
-// descriptor of the test's but those given reaches it. The constructor
-// returns once the program runs (or its start has failed).
+// One run of the built program. Without a terminal it sees no controlling
+// terminal anywhere; no descriptor of the test's but those given reaches it,
+// and neither does the test's signal mask or its signal dispositions. The
+// constructor returns once the program runs (or its start has failed).
 class Program {
 public:
     explicit Program(const ProgramOptions& options);
@@ -123,7 +140,7 @@ public:
     ProgramResult wait();
 
 private:
-    void watch(std::chrono::milliseconds bound);
+    void watch(std::chrono::milliseconds bound, std::vector<TimedSignal> signals);
     void reap();
 
     TempDir scratch_;  // captured output and error
@@ -134,6 +151,8 @@ private:
     std::string start_failure_;
     std::optional<int> status_;
     bool timed_out_ = false;
+    std::chrono::steady_clock::time_point started_, first_signal_sent_, ended_at_;
+    bool signal_sent_ = false;
 
     std::mutex mutex_;
     std::condition_variable ending_;

@@ -302,24 +302,23 @@ TEST_F(TerminalEndings, StopHandsTheTerminalBackUntilContinued) {
     EXPECT_TRUE(harness::same_settings(run.settings(), run.settings_before()));
 }
 
-// A report that waits on an input that sends nothing does not come to its
-// next step: a second break signal, a second after the first, ends it there.
-TEST_F(TerminalEndings, SecondBreakSignalEndsAReportWaitingOnItsInput) {
+// A report that waits on an input that sends nothing: one break signal ends
+// the wait and the run, with "*Break*" and the terminal handed back.
+TEST_F(TerminalEndings, OneBreakSignalEndsAReportWaitingOnItsInput) {
     harness::FifoInput input(dir, "FEED.AVI");
     input.feed(riff::concat({"RIFF", riff::le32(100), "AVI "}));
-    harness::PtySession run({.args = {"FEED.AVI"}, .cwd = dir.path(), .input = harness::Stream::dev_null()});
+    harness::PtySession run(
+        {.args = {"FEED.AVI"}, .cwd = dir.path(), .input = harness::Stream::dev_null()});
     ASSERT_TRUE(run.wait_settings_changed());
-    int status = -1;
-    for (int i = 0; i < 50 && status == -1; ++i) {
-        run.signal(SIGTERM);
-        status = run.wait_exit(300ms);
-    }
-    EXPECT_EQ(status, 130);
+    ASSERT_TRUE(run.wait_for("RIFF data = RIFF"));
+    run.signal(SIGTERM);
+    EXPECT_EQ(run.wait_exit(2s), 130);
+    EXPECT_TRUE(as_written(run.screen()).ends_with("*Break*\r\n")) << run.screen();
     EXPECT_TRUE(harness::same_settings(run.settings(), run.settings_before()));
 }
 
-// Set-up that cannot be had (here no descriptors left for the watch's pipe):
-// a line end, "Out of memory", a line end, and not status 0.
+// Set-up that cannot be had (here no descriptor left for the watch): a line
+// end, "Too many files", a line end, and its number as the status.
 TEST(StartUpFailure, KeepsItsFormAndFailureStatus) {
     // Room for the loader's one library at a time, not for a pipe.
     const harness::ProgramResult run = harness::Program({.args = {"2-Frames.AVI"},
@@ -327,8 +326,8 @@ TEST(StartUpFailure, KeepsItsFormAndFailureStatus) {
                                                          .limits = {{RLIMIT_NOFILE, 4}}})
                                            .wait();
     ASSERT_EQ(run.start_failure, "");
-    EXPECT_EQ(run.exit_status, 7);
-    EXPECT_EQ(run.output, "\r\nOut of memory\r\n");
+    EXPECT_EQ(run.exit_status, 67);
+    EXPECT_EQ(run.output, "\r\nToo many files\r\n");
 }
 
 }  // namespace
