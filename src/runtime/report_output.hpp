@@ -7,6 +7,7 @@
 #include "runtime/call_site.hpp"
 #include "runtime/line_writer.hpp"
 #include "runtime/number_form.hpp"
+#include "runtime/redirected_writer.hpp"
 #include "runtime/run_time_error.hpp"
 #include "runtime/text.hpp"
 
@@ -16,7 +17,11 @@ enum class LineEnd : bool { keep_open, end_line };
 
 class ReportOutput {
 public:
-    ReportOutput(LineWriter& writer, int line_width) : writer_(writer), width_(line_width) {}
+    // A redirected report is millions of short items: its writer is called
+    // directly, with no virtual call per item.
+    ReportOutput(LineWriter& writer, int line_width)
+        : writer_(writer), redirected_(dynamic_cast<RedirectedWriter*>(&writer)),
+          width_(line_width) {}
 
     // A device behind the writer that fails (the printer echo, or standard
     // output when the buffer drains during the call) raises its error at the
@@ -32,7 +37,7 @@ public:
     void put_line(Text text, CallSite where = CallSite::current()) {
         try {
             write_fitted(text);
-            writer_.line_end();
+            line_end();
         } catch (const DeviceFailure& failure) {
             raise_error(failure.number, where);
         }
@@ -42,7 +47,7 @@ public:
         try {
             char number[sizeof(NumberText::bytes)];
             write_fitted(Text(number, write_number_text(value, number)));
-            if (ending == LineEnd::end_line) writer_.line_end();
+            if (ending == LineEnd::end_line) line_end();
         } catch (const DeviceFailure& failure) {
             raise_error(failure.number, where);
         }
@@ -81,20 +86,35 @@ private:
     }
 
     void write_fitted(Text text) {
-        fit(text.size());
-        writer_.write_item(text);
+        if (redirected_)
+            write_fitted(*redirected_, text);
+        else
+            write_fitted(writer_, text);
+    }
+    template <typename Writer>
+    void write_fitted(Writer& writer, Text text) {
+        fit(writer, text.size());
+        writer.write_item(text);
+    }
+    void line_end() {
+        if (redirected_)
+            redirected_->line_end();
+        else
+            writer_.line_end();
     }
 
     // An item that does not fit on what is left of the line starts a new one,
     // unless the line is still empty; the item is then written whole.
-    void fit(std::size_t size) {
-        const int used = writer_.columns_used();
+    template <typename Writer>
+    void fit(Writer& writer, std::size_t size) {
+        const int used = writer.columns_used();
         const bool fits = size < 256 && used <= width_ &&
                           size <= static_cast<std::size_t>(width_ - used);
-        if (!fits && used != 0) writer_.line_end();
+        if (!fits && used != 0) writer.line_end();
     }
 
     LineWriter& writer_;
+    RedirectedWriter* redirected_;  // the same writer, when it is the redirected one
     int width_;
 };
 
