@@ -60,7 +60,7 @@ class OutputBuffer {
 public:
     // A large report leaves in few writes: each write into a file costs the
     // system much more than copying its bytes (measured by bench/run).
-    static constexpr std::size_t capacity = 256 * 1024;
+    static constexpr std::size_t capacity = 1024 * 1024;
 
     explicit OutputBuffer(ByteSink& sink) : sink_(sink) {}
     OutputBuffer(const OutputBuffer&) = delete;

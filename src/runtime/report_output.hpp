@@ -81,8 +81,8 @@ public:
     // A label and a number text closing the line: put_text, then put_long
     // with a line end, each failing at its own site. A line that fits whole
     // goes out as one piece.
-    void put_labelled_number(Label label, std::int32_t value, CallSite label_where,
-                             CallSite value_where) {
+    [[gnu::always_inline]] void put_labelled_number(Label label, std::int32_t value,
+                                                    CallSite label_where, CallSite value_where) {
         if (redirected_ && label.ordinary()) {
             const Text bytes = label.text();
             const std::size_t size = number_text_size(value);
@@ -91,8 +91,7 @@ public:
                 return render_number_text(value, size, at + bytes.size());
             }
         }
-        put_text(label, label_where);
-        put_long(value, LineEnd::end_line, value_where);
+        put_label_then_number(label, value, label_where, value_where);
     }
 
     // The ending's own bytes (error report, "*Break*", the key prompt). A
@@ -156,6 +155,11 @@ private:
             raise_error(failure.number, where);
         }
     }
+    [[gnu::noinline]] void put_label_then_number(Label label, std::int32_t value,
+                                                 CallSite label_where, CallSite value_where) {
+        put_text(label, label_where);
+        put_long(value, LineEnd::end_line, value_where);
+    }
     [[gnu::noinline]] void put_number(std::int32_t value, LineEnd ending, CallSite where) {
         const NumberText number = number_text(value);
         put_item(number.text(), ending, where);
@@ -167,8 +171,11 @@ private:
         const int used = writer_.columns_used();
         if (!fits(used, size) && used != 0) writer_.line_end();
     }
+    // The item is below 256 bytes, at most W columns are used, and it is no
+    // longer than what is left; as no writer's column falls below 1 (u is
+    // never negative), the last two are one comparison.
     bool fits(int used, std::size_t size) const {
-        return size < 256 && used <= width_ && size <= static_cast<std::size_t>(width_ - used);
+        return size < 256 && used + static_cast<int>(size) <= width_;
     }
 
     LineWriter& writer_;
