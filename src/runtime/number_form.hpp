@@ -81,6 +81,7 @@ inline NumberText number_text(std::int32_t value) {
     render_number_text(value, out.size, out.bytes);
     return out;
 }
+
 // The 32-bit pattern in upper-case hexadecimal, no sign, prefix or leading
 // zero: 1 to 8 bytes.
 struct HexText {

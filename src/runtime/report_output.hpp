@@ -52,16 +52,14 @@ public:
     // report's own call of the operation. A reader that has gone passes
     // through: that ending writes nothing.
     void put_text(Label label, CallSite where = CallSite::current()) {
-        if (label.ordinary() && put_in_place(label.text(), LineEnd::keep_open)) return;
-        put_item(label.text(), LineEnd::keep_open, where);
+        put_label(label, LineEnd::keep_open, where);
     }
     template <ReadText T>
     void put_text(const T& text, CallSite where = CallSite::current()) {
         put_read_text(Text(text), LineEnd::keep_open, where);
     }
     void put_line(Label label, CallSite where = CallSite::current()) {
-        if (label.ordinary() && put_in_place(label.text(), LineEnd::end_line)) return;
-        put_item(label.text(), LineEnd::end_line, where);
+        put_label(label, LineEnd::end_line, where);
     }
     template <ReadText T>
     void put_line(const T& text, CallSite where = CallSite::current()) {
@@ -137,6 +135,10 @@ private:
         char* at = line_room(bytes.size(), ending);
         if (at) OutputBuffer::copy_item(at, bytes);
         return at != nullptr;
+    }
+    void put_label(Label label, LineEnd ending, CallSite where) {
+        if (label.ordinary() && put_in_place(label.text(), ending)) return;
+        put_item(label.text(), ending, where);
     }
     void put_read_text(Text bytes, LineEnd ending, CallSite where) {
         if (redirected_ && redirected_bytes::all_ordinary(bytes) && put_in_place(bytes, ending))
