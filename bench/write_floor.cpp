@@ -3,7 +3,7 @@
 // filled once before the first write. Nothing is made per byte, so its time is
 // the system's cost of taking that many bytes in writes of that size.
 //
-//   write_floor BYTES [BUFFER]      BUFFER: 262144 (256 KiB) unless given
+//   write_floor BYTES [BUFFER]      BUFFER: 1048576 (1 MiB) unless given
 //
 // The buffer holds report-like text (short lines of letters and digits), so
 // the file or pipe receives bytes of the same kind as a report's.
@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr long long default_buffer = 256 * 1024;
+constexpr long long default_buffer = 1024 * 1024;
 
 bool parse_count(const char* text, long long smallest, long long& out) {
     char* end = nullptr;

@@ -26,24 +26,24 @@ FieldValues report_fields(ReportSession& s, std::span<const FieldLine> layout, C
             Long field;
             s.file.read_bytes(&field, sizeof field, where);
             values[i] = field.value();
-            s.out.put_text(row.label);
-            s.out.put_long(values[i], LineEnd::end_line);
+            s.out.put_labelled_number(row.label, values[i], CallSite::current(),
+                                      CallSite::current());
             break;
         }
         case FieldForm::small_value: {
             Integer field;
             s.file.read_bytes(&field, sizeof field, where);
             values[i] = field.value();
-            s.out.put_text(row.label);
-            s.out.put_integer(field.value(), LineEnd::end_line);
+            s.out.put_labelled_number(row.label, field.value(), CallSite::current(),
+                                      CallSite::current());
             break;
         }
         case FieldForm::byte_value: {
             ByteField<1> field;
             s.file.read_bytes(&field, sizeof field, where);
             values[i] = char_code(field_text(field));
-            s.out.put_text(row.label);
-            s.out.put_long(values[i], LineEnd::end_line);
+            s.out.put_labelled_number(row.label, values[i], CallSite::current(),
+                                      CallSite::current());
             break;
         }
         case FieldForm::code: {

@@ -35,12 +35,12 @@ constexpr int width_of(FieldForm form) {
 // A note line printed after a flags line when its bit is set.
 struct FlagNote {
     std::int32_t mask;
-    Text note;
+    Label note;
 };
 
 struct FieldLine {
     int offset;  // from the start of the body
-    Text label;
+    Label label;
     FieldForm form;
     std::span<const FlagNote> notes = {};
 };
@@ -58,7 +58,7 @@ constexpr bool is_laid_out(std::span<const FieldLine> layout, int size) {
 // The index of the row with this label.
 constexpr std::size_t row_of(std::span<const FieldLine> layout, Text label) {
     for (std::size_t i = 0; i < layout.size(); ++i)
-        if (layout[i].label == label) return i;
+        if (layout[i].label.text() == label) return i;
     return layout.size();
 }
 

@@ -74,7 +74,7 @@ class OutputBuffer {
 public:
     // A large report leaves in few writes: each write into a file costs the
     // system much more than copying its bytes (measured by bench/run).
-    static constexpr std::size_t capacity = 256 * 1024;
+    static constexpr std::size_t capacity = 1024 * 1024;
 
     explicit OutputBuffer(ByteSink& sink) : sink_(sink) {}
     OutputBuffer(const OutputBuffer&) = delete;
@@ -97,12 +97,19 @@ public:
         std::memcpy(data_ + used_, bytes.data(), bytes.size());
         used_ += bytes.size();
     }
-    // The same for one report item (a label, a number, an id): rarely more
-    // than a few dozen bytes, so copied by words rather than by a call.
+    // The same for one report item (a label, a number, an id).
     void put_item(Text bytes) {
         if (bytes.size() > capacity - used_) return put_past_end(bytes);
-        copy_short(data_ + used_, bytes.data(), bytes.size());
+        copy_item(data_ + used_, bytes);
         used_ += bytes.size();
+    }
+    // Room for n more bytes, for the caller to fill at once; null, with
+    // nothing taken, when fewer are free. Never drains the buffer.
+    char* take_room(std::size_t n) {
+        if (n > capacity - used_) return nullptr;
+        char* at = data_ + used_;
+        used_ += n;
+        return at;
     }
     // The bytes held leave the buffer even when the sink fails on them: after
     // a failure nothing of the report is written again.
@@ -112,14 +119,19 @@ public:
         sink_.write(Text(data_, held));
     }
 
-private:
-    static void copy_short(char* to, const char* from, std::size_t n) {
+    // A report item's bytes: rarely more than a few dozen, so copied by words
+    // rather than by a call.
+    static void copy_item(char* to, Text bytes) {
+        const char* from = bytes.data();
+        const std::size_t n = bytes.size();
         if (n > 32) return static_cast<void>(std::memcpy(to, from, n));
         if (n >= 16) return copy_overlapping<16>(to, from, n);
         if (n >= 8) return copy_overlapping<8>(to, from, n);
         if (n >= 4) return copy_overlapping<4>(to, from, n);
         for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
     }
+
+private:
     // n bytes, W <= n <= 2W: the first W and the last W.
     template <std::size_t W>
     static void copy_overlapping(char* to, const char* from, std::size_t n) {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+#include <vector>
+
 namespace vornelix {
 namespace {
 
@@ -14,6 +18,23 @@ TEST(NumberText, SignDigitsAndTrailingBlank) {
                           Case{-32768, "-32768 "}, Case{2147483647, " 2147483647 "},
                           Case{-2147483647 - 1, "-2147483648 "}})
         EXPECT_EQ(number_text(c.value).text(), c.text) << c.value;
+}
+
+// The digit count is worked out before the digits: every value on either side
+// of a power of ten, of both signs, against the standard library's digits.
+TEST(NumberText, EveryDigitCountAtItsEdges) {
+    std::vector<std::int64_t> values = {0, 1, 2147483647, -2147483648LL};
+    for (std::int64_t power = 10; power <= 1000000000; power *= 10)
+        for (std::int64_t value : {power - 1, power, power + 1}) {
+            values.push_back(value);
+            values.push_back(-value);
+        }
+    for (std::int64_t value : values) {
+        const std::string expected = (value < 0 ? "-" : " ") + std::to_string(std::llabs(value)) + " ";
+        const auto v = static_cast<std::int32_t>(value);
+        EXPECT_EQ(number_text(v).text(), expected) << value;
+        EXPECT_EQ(number_text_size(v), expected.size()) << value;
+    }
 }
 
 TEST(HexText, UpperCaseNoLeadingZeros) {

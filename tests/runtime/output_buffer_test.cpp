@@ -81,5 +81,29 @@ TEST(OutputBuffer, NothingReachesTheSinkBeforeAFlushOrAFullBuffer) {
     EXPECT_EQ(sink.blocks.size(), 1u);
 }
 
+// Room taken in place is given only when all of it is free, and never drains
+// what is held: a line that does not fit goes the way that drains first.
+TEST(OutputBuffer, RoomInPlaceOnlyWhenItIsAllFree) {
+    constexpr std::size_t capacity = OutputBuffer::capacity;
+    for (std::size_t size : {1u, 2u, 16u, 40u}) {
+        for (std::size_t lead : {capacity - size - 1, capacity - size, capacity - size + 1}) {
+            BlockSink sink;
+            const std::string before = pattern(lead, 'A'), item = pattern(size, '0');
+            const bool room = lead + size <= capacity;
+            {
+                OutputBuffer buffer(sink);
+                buffer.put(before);
+                char* at = buffer.take_room(size);
+                EXPECT_EQ(at != nullptr, room) << size << " bytes after " << lead;
+                EXPECT_TRUE(sink.blocks.empty()) << size << " bytes after " << lead;
+                if (at) item.copy(at, size);
+                buffer.put('!');
+            }
+            EXPECT_EQ(sink.joined(), before + (room ? item : "") + "!")
+                << size << " bytes after " << lead;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace vornelix

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "runtime/byte_sink.hpp"
 #include "runtime/console_writer.hpp"
+#include "runtime/output_failure.hpp"
 #include "runtime/redirected_writer.hpp"
+#include "runtime/run_time_error.hpp"
 
 namespace vornelix {
 namespace {
@@ -81,6 +85,147 @@ TEST(FitRule, ConsolePendingWrapCountsAsFullLine) {
         out.put_line("");
     }
     EXPECT_EQ(sink.bytes(), "abcdefgh\r\nx\r\n");
+}
+
+// The redirected writer seen only through the plain interface: the put
+// operations cannot call it directly, so every item takes the general way (the
+// fit rule, then the byte table), one item at a time.
+class GeneralWayOnly final : public LineWriter {
+public:
+    explicit GeneralWayOnly(RedirectedWriter& inner) : inner_(inner) {}
+    int columns_used() const override { return inner_.columns_used(); }
+    void write_item(Text bytes) override { inner_.write_item(bytes); }
+    void line_end() override { inner_.line_end(); }
+    void write_system(Text bytes) override { inner_.write_system(bytes); }
+    void flush() override { inner_.flush(); }
+
+private:
+    RedirectedWriter& inner_;
+};
+
+// Keeps every block the buffer hands on; or fails every write, as a full disk.
+class RecordingSink final : public ByteSink {
+public:
+    explicit RecordingSink(bool full) : full_(full) {}
+    void write(Text bytes) override {
+        if (full_) throw DeviceFailure{error::disk_full};
+        blocks.emplace_back(bytes);
+    }
+    std::vector<std::string> blocks;
+
+private:
+    bool full_;
+};
+
+struct Outcome {
+    std::vector<std::string> blocks;       // where the buffer drained, and what it held
+    unsigned error_line = 0, error_column = 0;  // the put that met the full disk
+    bool operator==(const Outcome&) const = default;
+};
+
+// Lines as the report writes them: labels, ids, numbers of every width.
+void report_lines(ReportOutput& out) {
+    out.put_labelled_number("Stream offset ---------- ", 1234567, CallSite::current(),
+                            CallSite::current());
+    out.put_text("CHUNK sig = ");
+    out.put_text(Text("00db"));
+    out.put_text(", length = ");
+    out.put_long(-2147483647 - 1, LineEnd::end_line);
+    out.put_line("");
+    out.put_text("RIFF data = ");
+    out.put_long(0);
+    out.put_labelled_number("Time delay between frames", -66666, CallSite::current(),
+                            CallSite::current());
+    out.put_text(Text("a\tb\0"));
+    out.put_line(Text("AVI "));
+    out.put_integer(-32768, LineEnd::end_line);
+    out.put_line("Stepping over uncompressed image data");
+}
+
+// Those lines after `held` bytes already in the buffer and `lead` columns used.
+Outcome report_lines_after(bool direct, int width, std::size_t held, int lead, bool full) {
+    RecordingSink sink(full);
+    Outcome outcome;
+    {
+        auto buffer = std::make_unique<OutputBuffer>(sink);
+        RedirectedWriter writer(*buffer);
+        GeneralWayOnly general(writer);
+        ReportOutput out(direct ? static_cast<LineWriter&>(writer) : general, width);
+        buffer->put(std::string(held, '#'));
+        try {
+            out.put_text(std::string(static_cast<std::size_t>(lead), '.'));
+            report_lines(out);
+            out.flush();
+        } catch (const RunTimeError& failure) {
+            outcome.error_line = failure.where.line();
+            outcome.error_column = failure.where.column();
+        }
+    }
+    outcome.blocks = sink.blocks;
+    return outcome;
+}
+
+// A redirected report writes a line or an item in one piece when it fits on
+// the line and in the buffer. The bytes, the places where the buffer drains
+// and the put at which a full disk is met are those of the general way, at
+// every column around the line's end and every fill around the buffer's end.
+TEST(FitRule, WholeLinesInOnePieceWriteWhatTheItemsWould) {
+    struct Case {
+        int width;
+        std::size_t held;
+        int lead;
+    };
+    std::vector<Case> cases;
+    for (int width : {40, 80})
+        for (int lead = 0; lead <= width + 2; ++lead) cases.push_back({width, 0, lead});
+    for (std::size_t left = 0; left <= 240; ++left)
+        for (int lead : {0, 13}) cases.push_back({80, OutputBuffer::capacity - left, lead});
+    for (const Case& c : cases)
+        for (bool full : {false, true}) {
+            const Outcome direct = report_lines_after(true, c.width, c.held, c.lead, full);
+            const Outcome general = report_lines_after(false, c.width, c.held, c.lead, full);
+            ASSERT_EQ(direct, general) << "width " << c.width << ", " << c.held << " held, "
+                                       << c.lead << " columns used"
+                                       << (full ? ", disk full" : "");
+            if (full) {
+                ASSERT_NE(direct.error_line, 0u);
+            }
+        }
+}
+
+// A labelled number meets a full disk at the piece that drains the buffer: the
+// label at the label's site; the number, or the line end after it, at the
+// value's.
+TEST(FitRule, LabelledNumberFailsAtThePieceThatDrainsTheBuffer) {
+    constexpr Label label = "Stream offset ---------- ";  // 25 bytes, then " 1234567 " and CR LF
+    const CallSite label_site = CallSite::current();
+    const CallSite value_site = CallSite::current();
+    struct Case {
+        std::size_t room;  // free bytes in the buffer before the line
+        const CallSite* failing;  // null: the whole line is held
+    };
+    for (const Case& c : {Case{24, &label_site}, Case{25, &value_site}, Case{33, &value_site},
+                          Case{34, &value_site}, Case{36, nullptr}})
+        for (bool direct : {true, false}) {
+            RecordingSink sink(true);
+            auto buffer = std::make_unique<OutputBuffer>(sink);
+            RedirectedWriter writer(*buffer);
+            GeneralWayOnly general(writer);
+            ReportOutput out(direct ? static_cast<LineWriter&>(writer) : general, 80);
+            buffer->put(std::string(OutputBuffer::capacity - c.room, '#'));
+            const CallSite* failed = nullptr;
+            try {
+                out.put_labelled_number(label, 1234567, label_site, value_site);
+            } catch (const RunTimeError& failure) {
+                static const CallSite elsewhere = CallSite::current();
+                const unsigned line = failure.where.line();
+                failed = line == label_site.line()   ? &label_site
+                         : line == value_site.line() ? &value_site
+                                                     : &elsewhere;
+                EXPECT_EQ(failure.number, error::disk_full);
+            }
+            EXPECT_EQ(failed, c.failing) << c.room << " bytes free" << (direct ? "" : ", general way");
+        }
 }
 
 }  // namespace
