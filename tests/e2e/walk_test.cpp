@@ -280,10 +280,8 @@ TEST(WalkReport, ReportSoFarIsInTheFileWhileTheInputWaits) {
     harness::FifoInput input(dir, "SLOW.AVI");
     input.feed(riff::concat({"RIFF", riff::le32(100), "AVI ", riff::chunk("JUNK", "ab"), "00db"}));
     const std::string report_path = dir.path() + "/slow.hdr";
-    const int report = ::open(report_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    ASSERT_GE(report, 0);
-    harness::ProgramRun run({"SLOW.AVI"}, {.cwd = dir.path(), .standard_output = report});
-    ::close(report);
+    harness::Program run({.args = {"SLOW.AVI"}, .cwd = dir.path(),
+                          .output = harness::Stream::file(report_path)});
     bool shown = false;
     for (int i = 0; i < 250 && !shown; ++i) {
         shown = harness::read_file(report_path).ends_with(

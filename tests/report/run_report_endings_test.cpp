@@ -8,9 +8,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <new>
-#include <stdexcept>
 #include <string>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include "fifo_input.hpp"
@@ -55,14 +53,6 @@ struct EngineRun {
     BreakWatch keys;
 };
 
-ReportInput input_of_bytes(const std::string& bytes) {
-    const int fd = ::memfd_create("vornelix-input", MFD_CLOEXEC);
-    if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
-        throw std::runtime_error("memfd failed");
-    return {file_name_from_tail("input.avi"),
-            [fd](const FileName&, CallSite, BreakWatch&) { return BinaryFile(fd, false); }};
-}
-
 // A break that arrives while the chunk line is written, for a chunk whose next
 // position overflows: the break is acted on first.
 TEST(RunReportEnding, BreakDuringTheChunkLineComesBeforeItsOverflow) {
@@ -70,7 +60,7 @@ TEST(RunReportEnding, BreakDuringTheChunkLineComesBeforeItsOverflow) {
     run.writer.on_item = [&run](Text item) {
         if (item == Text(" 2147483647 ")) run.keys.post({.break_run = true});
     };
-    const ReportInput input = input_of_bytes(riff::file(riff::chunk("big ", "abcd", 2147483647)));
+    const ReportInput input = harness::memory_input(riff::file(riff::chunk("big ", "abcd", 2147483647)));
     const Ending ending = run_report(input, run.out, run.keys);
     EXPECT_EQ(exit_status(ending), 130);
     EXPECT_TRUE(run.sink.bytes().ends_with("CHUNK sig = big , length =  2147483647 \r\n*Break*"))

@@ -191,7 +191,8 @@ TEST_F(TerminalEndings, BreakSignalAtTheKeyPromptEndsTheWaitWithTheErrorsStatus)
 // after `fg` the prompt takes it again and waits on, and a key ends the run.
 TEST_F(TerminalEndings, StopAtTheKeyPromptHandsTheTerminalBackAndTheWaitGoesOn) {
     dir.write("OVER.AVI", riff::file(riff::chunk("JUNK", "", 2147483647)));
-    harness::PtySession run({.args = {"OVER.AVI"}, .cwd = dir.path(), .job_control = true});
+    harness::PtySession run({.args = {"OVER.AVI"}, .cwd = dir.path(),
+                             .terminal = harness::Terminal{.job = harness::Job::foreground}});
     ASSERT_TRUE(run.wait_for(prompt, 10s)) << run.screen();
     ASSERT_TRUE(run.still_running(300ms));
     run.type("\x1a");
