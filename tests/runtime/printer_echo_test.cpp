@@ -71,6 +71,10 @@ TEST(PrinterEcho, FailingPrinterIsARunTimeErrorOfEachPutOperation) {
          [](ReportOutput& out) { out.put_long(7, LineEnd::end_line); }},
         {"put_integer ending the line",
          [](ReportOutput& out) { out.put_integer(7, LineEnd::end_line); }},
+        {"put_labelled_number",
+         [](ReportOutput& out) {
+             out.put_labelled_number("Width -- ", 7, CallSite::current(), CallSite::current());
+         }},
     };
     struct Printer {
         std::string device;
