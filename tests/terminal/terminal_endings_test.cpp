@@ -32,6 +32,21 @@ int type_until_exit(harness::PtySession& run, std::string_view key = "x") {
     return -1;
 }
 
+// Ctrl+Z, then `fg`: while stopped the terminal is as it was before the
+// program, and after the continue the program takes it again.
+void stop_then_continue(harness::PtySession& run) {
+    run.type("\x1a");
+    bool restored = false;
+    for (int i = 0; i < 500 && !restored; ++i) {
+        run.wait_quiet(10ms, 20ms);
+        restored = harness::same_settings(run.settings(), run.settings_before());
+    }
+    EXPECT_TRUE(restored) << "not handed back for the stop";
+    EXPECT_TRUE(run.still_running(10ms));
+    run.signal(SIGUSR1);
+    EXPECT_TRUE(run.wait_settings_changed()) << "not taken again after the continue";
+}
+
 bool contains(const std::string& text, std::string_view part) {
     return text.find(part) != std::string::npos;
 }
@@ -195,16 +210,7 @@ TEST_F(TerminalEndings, StopAtTheKeyPromptHandsTheTerminalBackAndTheWaitGoesOn) 
                              .terminal = harness::Terminal{.job = harness::Job::foreground}});
     ASSERT_TRUE(run.wait_for(prompt, 10s)) << run.screen();
     ASSERT_TRUE(run.still_running(300ms));
-    run.type("\x1a");
-    bool restored = false;
-    for (int i = 0; i < 500 && !restored; ++i) {
-        run.wait_quiet(10ms, 20ms);
-        restored = harness::same_settings(run.settings(), run.settings_before());
-    }
-    EXPECT_TRUE(restored);
-    EXPECT_TRUE(run.still_running(10ms));
-    run.signal(SIGUSR1);
-    EXPECT_TRUE(run.wait_settings_changed());
+    stop_then_continue(run);
     EXPECT_TRUE(run.still_running(300ms)) << "the wait ended without a key";
     EXPECT_EQ(type_until_exit(run), 6);
     EXPECT_TRUE(harness::same_settings(run.settings(), run.settings_before()));
@@ -341,16 +347,7 @@ TEST_F(TerminalEndings, StopHandsTheTerminalBackUntilContinued) {
     harness::PtySession run({.args = {"BIG.AVI"}, .cwd = dir.path(), .input = harness::Stream::dev_null(),
                              .terminal = harness::Terminal{.job = harness::Job::foreground}});
     ASSERT_TRUE(run.wait_settings_changed());
-    run.type("\x1a");
-    bool restored = false;
-    for (int i = 0; i < 500 && !restored; ++i) {
-        run.wait_quiet(10ms, 20ms);
-        restored = harness::same_settings(run.settings(), run.settings_before());
-    }
-    EXPECT_TRUE(restored);
-    EXPECT_TRUE(run.still_running(10ms));
-    run.signal(SIGUSR1);
-    EXPECT_TRUE(run.wait_settings_changed());
+    stop_then_continue(run);
     run.type("\x03");
     EXPECT_EQ(run.wait_exit(20s), 130);
     EXPECT_TRUE(as_written(run.screen()).ends_with("*Break*\r\n"));
