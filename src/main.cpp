@@ -17,7 +17,7 @@
 #include "runtime/console_writer.hpp"
 #include "runtime/host_errors.hpp"
 #include "runtime/key_prompt.hpp"
-#include "runtime/keyboard_watch.hpp"
+#include "runtime/process_keyboard.hpp"
 #include "runtime/redirected_writer.hpp"
 #include "runtime/run_time_error.hpp"
 #include "runtime/standard_streams.hpp"
@@ -86,18 +86,18 @@ int main(int argc, char** argv) {
         return write_about_text(STDOUT_FILENO, *about);
 
     const OutputSetup setup = detect_output_setup();
-    std::unique_ptr<KeyboardWatch> keyboard;
+    std::unique_ptr<ProcessKeyboard> keyboard;
     std::unique_ptr<FdSink> standard_output;
     std::unique_ptr<OutputBuffer> buffer;
     std::unique_ptr<LineWriter> writer;
     std::unique_ptr<ReportInput> input;
     try {
-        keyboard = std::make_unique<KeyboardWatch>(standard_output_is_a_pipe());
+        keyboard = std::make_unique<ProcessKeyboard>(standard_output_is_a_pipe());
         const ReportDescriptor report = open_report_descriptor();
         standard_output = report.is_socket
                               ? std::make_unique<FdSink>(report.fd, FdSink::socket_write)
                               : std::make_unique<FdSink>(report.fd);
-        standard_output->end_waits_on_break(keyboard->requests());
+        standard_output->end_waits_on_break(keyboard->watch.requests());
         buffer = std::make_unique<OutputBuffer>(*standard_output);
         if (setup.output_redirected)
             writer = std::make_unique<RedirectedWriter>(*buffer);
@@ -112,14 +112,20 @@ int main(int argc, char** argv) {
         return start_up_failure(error::out_of_memory);
     }
     ReportOutput out(*writer, setup.line_width);
+    ReportSession session(out, keyboard->watch.requests());
 
-    Ending ending = run_report(*input, out, keyboard->requests());
+    Ending ending = run_report(*input, session);
     const bool prompted_ending = ending.reason == EndingReason::run_time_error ||
                                  ending.reason == EndingReason::user_break;
     try {
-        if (prompted_ending && key_prompt_can_wait()) key_prompt(out, *keyboard);
+        if (prompted_ending && key_prompt_can_wait() &&
+            key_prompt(session, *keyboard) == PromptEnd::second_break) {
+            // Asked twice: the process ends now, with the terminal as it was.
+            keyboard->hand_back();
+            return exit_status({EndingReason::user_break});
+        }
         out.end_open_line();
-        out.flush_quietly();
+        session.before_blocking();
     } catch (const ProgramEnd&) {
         // A break ended the prompt's wait for a terminal that took nothing.
         ending = {EndingReason::user_break};

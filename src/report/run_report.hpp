@@ -3,6 +3,7 @@
 #pragma once
 
 #include "report/chunk_walk.hpp"
+#include "report/report_session.hpp"
 #include "runtime/break_watch.hpp"
 #include "runtime/ending.hpp"
 #include "runtime/file_name.hpp"
@@ -21,7 +22,10 @@ struct ReportInput {
 // Runs the report to its ending: the error report is written to the output
 // for a run-time error, the file is closed, and the output is flushed. A break
 // that ends a wait for the output while the ending is written makes the
-// ending a break.
+// ending a break. The session stays for what the process does after the
+// report (the key prompt, the exit), which waits through its before_blocking().
+Ending run_report(const ReportInput& input, ReportSession& session);
+// The same in a session of its own.
 Ending run_report(const ReportInput& input, ReportOutput& out, BreakWatch& keys);
 
 }  // namespace vornelix

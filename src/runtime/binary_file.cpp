@@ -6,7 +6,6 @@
 #include <unistd.h>
 #include <utility>
 
-#include "runtime/break_watch.hpp"
 #include "runtime/descriptor_wait.hpp"
 #include "runtime/host_errors.hpp"
 #include "runtime/run_time_error.hpp"
@@ -29,9 +28,9 @@ constexpr std::size_t first_span = 4 * 1024;
 
 }  // namespace
 
-BinaryFile::BinaryFile(int fd, bool is_device) : fd_(fd), is_device_(is_device) {
-    if (!is_device_) window_ = std::make_unique<unsigned char[]>(read_ahead);
-}
+BinaryFile::BinaryFile(int fd, bool is_device, const BreakNotice* breaks)
+    : fd_(fd), is_device_(is_device), window_(std::make_unique<unsigned char[]>(read_ahead)),
+      breaks_(breaks) {}
 
 BinaryFile::BinaryFile(BinaryFile&& other) noexcept { *this = std::move(other); }
 
@@ -46,8 +45,7 @@ BinaryFile& BinaryFile::operator=(BinaryFile&& other) noexcept {
         window_start_ = other.window_start_;
         window_size_ = std::exchange(other.window_size_, 0);
         window_span_ = other.window_span_;
-        before_wait_ = std::move(other.before_wait_);
-        keys_ = other.keys_;
+        breaks_ = other.breaks_;
         awaiting_writer_ = other.awaiting_writer_;
     }
     return *this;
@@ -71,29 +69,69 @@ std::size_t BinaryFile::read_at(unsigned char* into, std::size_t n, std::int64_t
 }
 
 void BinaryFile::wait_until_readable() {
-    if (before_wait_) before_wait_();
-    if (wait_for_descriptor(fd_, POLLIN, keys_) == WaitResult::break_requested)
-        keys_->end_wait_for_break();
+    if (wait_for_descriptor(fd_, POLLIN, breaks_ ? breaks_->wake_fd() : -1) == WaitResult::woken)
+        end_wait_for_break();
+}
+
+// What the device has ready, behind the bytes from `consumed` on that are not
+// read yet; never waits.
+BinaryFile::Fill BinaryFile::fill_from_device(std::int64_t consumed, const CallSite& where) {
+    const auto unread = static_cast<std::size_t>(window_start_ + window_size_ - consumed);
+    std::memmove(window_.get(), window_.get() + (window_size_ - unread), unread);
+    window_start_ = consumed;
+    window_size_ = unread;
+    if (window_size_ == read_ahead) return Fill::more;
+    for (;;) {
+        const ssize_t k = ::read(fd_, window_.get() + window_size_, read_ahead - window_size_);
+        if (k < 0 && errno == EINTR) continue;
+        if (k < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return Fill::none_yet;
+        if (k < 0) raise_read_error(errno, true, where);
+        if (k == 0) return Fill::ended;
+        window_size_ += static_cast<std::size_t>(k);
+        return Fill::more;
+    }
+}
+
+std::size_t BinaryFile::ready_bytes(std::int64_t consumed) const {
+    return static_cast<std::size_t>(window_start_ + window_size_ - consumed);
+}
+
+bool BinaryFile::device_would_wait(std::size_t n, const CallSite& where) {
+    require_open(where);
+    // A FIFO without a writer yet reads as ended: its first read waits.
+    if (awaiting_writer_) return true;
+    while (ready_bytes(offset_) < n) {
+        switch (fill_from_device(offset_, where)) {
+        case Fill::more:
+            if (window_size_ == read_ahead) return false;  // a field larger than the window
+            break;
+        case Fill::none_yet:
+            return true;
+        case Fill::ended:
+            return false;  // the read comes up short at once
+        }
+    }
+    return false;
 }
 
 // A device is read without blocking, so that every wait for its bytes is one
-// that a break can end.
+// that a break can end. Its bytes come in blocks, as many as it has ready.
 std::size_t BinaryFile::read_device(unsigned char* field, std::size_t n, const CallSite& where) {
     if (awaiting_writer_) {
         wait_until_readable();
         awaiting_writer_ = false;
     }
+    std::int64_t consumed = offset_;
     std::size_t got = 0;
-    while (got < n) {
-        ssize_t k = ::read(fd_, field + got, n - got);
-        if (k < 0 && errno == EINTR) continue;
-        if (k < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            wait_until_readable();
-            continue;
-        }
-        if (k < 0) raise_read_error(errno, true, where);
-        if (k == 0) break;
-        got += static_cast<std::size_t>(k);
+    for (;;) {
+        const std::size_t take = std::min(n - got, ready_bytes(consumed));
+        std::memcpy(field + got, window_.get() + (consumed - window_start_), take);
+        got += take;
+        consumed += static_cast<std::int64_t>(take);
+        if (got == n) break;
+        const Fill fill = fill_from_device(consumed, where);
+        if (fill == Fill::ended) break;
+        if (fill == Fill::none_yet) wait_until_readable();
     }
     return got;
 }

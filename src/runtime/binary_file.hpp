@@ -5,14 +5,12 @@
 
 #include <cstdint>
 #include <cstring>
-#include <functional>
 #include <memory>
 
+#include "runtime/break_notice.hpp"
 #include "runtime/call_site.hpp"
 
 namespace vornelix {
-
-class BreakWatch;
 
 class BinaryFile {
 public:
@@ -21,8 +19,9 @@ public:
 
     BinaryFile() = default;  // no file open
     // Takes the descriptor over. A device (anything but a regular file) is read
-    // in order and cannot be positioned.
-    BinaryFile(int fd, bool is_device);
+    // in order, as far as it has bytes ready, and cannot be positioned; its
+    // waits end on a break through `breaks`.
+    BinaryFile(int fd, bool is_device, const BreakNotice* breaks = nullptr);
     BinaryFile(BinaryFile&& other) noexcept;
     BinaryFile& operator=(BinaryFile&& other) noexcept;
     ~BinaryFile() { close_quietly(); }
@@ -34,7 +33,7 @@ public:
         const std::int64_t from = offset_ - window_start_;
         // The read-ahead may reach past position 2,147,483,647 in a larger
         // file: such a read takes the slow path, which raises error 63.
-        if (!is_device_ && from >= 0 && static_cast<std::size_t>(from) + n <= window_size_ &&
+        if (from >= 0 && static_cast<std::size_t>(from) + n <= window_size_ &&
             n <= static_cast<std::size_t>(largest_position - offset_)) {
             std::memcpy(field, window_.get() + from, n);
             offset_ += static_cast<std::int32_t>(n);
@@ -59,14 +58,12 @@ public:
     }
     void close(CallSite where = CallSite::current());
     void close_quietly();
-    bool is_open() const { return fd_ >= 0; }
-    bool is_device() const { return is_device_; }
 
-    // A device read that must wait first calls `before_wait`, so that the
-    // report so far is out; a break request (through `keys`) ends the wait.
-    void on_wait(std::function<void()> before_wait, BreakWatch* keys = nullptr) {
-        before_wait_ = std::move(before_wait);
-        keys_ = keys;
+    // Whether reading n bytes now would wait: only a device can, when it has
+    // fewer bytes ready than that. What it has is taken in without waiting,
+    // for the read that follows.
+    bool read_would_wait(std::size_t n, CallSite where = CallSite::current()) {
+        return is_device_ && device_would_wait(n, where);
     }
     // A FIFO opened before it has a writer: its first read waits for one, as
     // reading it with cat does, rather than taking the missing writer for an
@@ -82,6 +79,10 @@ private:
     void read_slow(unsigned char* field, std::size_t n, const CallSite& where);
     std::size_t next_window_span() const;
     std::size_t read_device(unsigned char* field, std::size_t n, const CallSite& where);
+    bool device_would_wait(std::size_t n, const CallSite& where);
+    enum class Fill { more, none_yet, ended };
+    Fill fill_from_device(std::int64_t consumed, const CallSite& where);
+    std::size_t ready_bytes(std::int64_t consumed) const;
     void wait_until_readable();
     std::size_t read_at(unsigned char* into, std::size_t n, std::int64_t at,
                         const CallSite& where);
@@ -92,13 +93,13 @@ private:
     bool last_read_full_ = true;
 
     // Read-ahead: a copy of the file's bytes from window_start_ on, of
-    // window_size_ bytes out of the window_span_ last asked for.
+    // window_size_ bytes out of the window_span_ last asked for. On a device,
+    // the bytes it had ready that are not read yet.
     std::unique_ptr<unsigned char[]> window_;
     std::int64_t window_start_ = 0;
     std::size_t window_size_ = 0;
     std::size_t window_span_ = 0;
-    std::function<void()> before_wait_;
-    BreakWatch* keys_ = nullptr;
+    const BreakNotice* breaks_ = nullptr;
     bool awaiting_writer_ = false;
 };
 

@@ -6,9 +6,6 @@
 #include <system_error>
 #include <unistd.h>
 
-#include "runtime/ending.hpp"
-#include "runtime/report_output.hpp"
-
 namespace vornelix {
 
 namespace {
@@ -41,50 +38,30 @@ void BreakWatch::post(KeyRequests requests) {
     }
 }
 
-void BreakWatch::end_wait_for_break() {
-    if (break_pending()) {
-        event_.store(false, std::memory_order_relaxed);
-        act_on_requests();
-    }
-    // The break was fetched before this wait began: the run is ending by it.
-    throw ProgramEnd{EndingReason::user_break};
-}
-
-void BreakWatch::wait_for_event() {
-    // The report so far is out before the program stops to wait.
-    if (out_) out_->flush();
+void BreakWatch::wait_for_request() {
     while (!event_.exchange(false, std::memory_order_acquire))
         event_.wait(false, std::memory_order_acquire);
 }
 
-void BreakWatch::act_on_requests() {
+KeyAction BreakWatch::next_action() {
     if (!installed_) {
         installed_ = true;
         if (source_) source_->install();
     }
-    // One request at a time, printer echo before pause before break; a break
-    // ends the fetching, so a pause pending beside it never waits.
-    bool broken = false;
     for (;;) {
-        if (printer_echo_requested_.exchange(false, std::memory_order_acquire)) {
-            if (out_) out_->toggle_printer_echo();
-            continue;
-        }
+        if (printer_echo_requested_.exchange(false, std::memory_order_acquire))
+            return KeyAction::toggle_printer_echo;
         if (pause_requested_.exchange(false, std::memory_order_acquire)) {
             paused_.store(!paused_.load(std::memory_order_relaxed), std::memory_order_release);
             continue;
         }
         if (break_requested_.exchange(false, std::memory_order_acquire)) {
-            broken = true;
             paused_.store(false, std::memory_order_release);
-            break;
+            if (source_) source_->discard_typed_keys();
+            return KeyAction::end_run;
         }
-        if (!paused_.load(std::memory_order_relaxed)) break;
-        wait_for_event();
+        return paused_.load(std::memory_order_relaxed) ? KeyAction::wait : KeyAction::none;
     }
-    if (!broken) return;
-    if (source_) source_->discard_typed_keys();
-    throw ProgramEnd{EndingReason::user_break};
 }
 
 }  // namespace vornelix

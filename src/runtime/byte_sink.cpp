@@ -5,7 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "runtime/break_watch.hpp"
+#include "runtime/break_notice.hpp"
 #include "runtime/descriptor_wait.hpp"
 #include "runtime/host_errors.hpp"
 #include "runtime/output_failure.hpp"
@@ -36,7 +36,9 @@ ssize_t FdSink::socket_write(int fd, const void* bytes, std::size_t n) {
 bool FdSink::wait_until_writable() {
     if (gave_up_) return false;
     if (!break_seen_) {
-        if (wait_for_descriptor(fd_, POLLOUT, keys_) == WaitResult::ready) return true;
+        if (wait_for_descriptor(fd_, POLLOUT, breaks_ ? breaks_->wake_fd() : -1) ==
+            WaitResult::ready)
+            return true;
         break_seen_ = true;
     }
     // A reader that still takes the report (a terminal being read) gets the
@@ -48,7 +50,7 @@ bool FdSink::wait_until_writable() {
     }
     if (ready > 0) return true;
     gave_up_ = true;
-    if (keys_->break_pending()) keys_->end_wait_for_break();
+    if (breaks_->break_pending()) end_wait_for_break();
     return false;
 }
 

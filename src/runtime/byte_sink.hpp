@@ -11,7 +11,7 @@
 
 namespace vornelix {
 
-class BreakWatch;
+class BreakNotice;
 
 // A destination for blocks of bytes. A write either delivers every byte or
 // throws: DeviceFailure for a destination that cannot take them, ReaderGone
@@ -37,9 +37,9 @@ public:
     explicit FdSink(int fd, SystemWrite system_write = default_write)
         : fd_(fd), system_write_(system_write) {}
     void write(Text bytes) override;
-    // From here on a break request ends a wait for the reader; when check_break
-    // has not yet fetched it, the wait acts on it (the run ends by a break).
-    void end_waits_on_break(BreakWatch& keys) { keys_ = &keys; }
+    // From here on a break request ends a wait for the reader; when the report
+    // has not yet acted on it, the run ends by the break.
+    void end_waits_on_break(const BreakNotice& breaks) { breaks_ = &breaks; }
 
     // For a socket: send() that declines to wait, and raises no SIGPIPE.
     static ssize_t socket_write(int fd, const void* bytes, std::size_t n);
@@ -52,7 +52,7 @@ private:
 
     int fd_;
     SystemWrite system_write_;
-    BreakWatch* keys_ = nullptr;
+    const BreakNotice* breaks_ = nullptr;
     bool break_seen_ = false;
     bool gave_up_ = false;
 };

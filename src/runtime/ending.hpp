@@ -33,11 +33,10 @@ constexpr int exit_status(const Ending& ending) {
     return 0;
 }
 
-// Thrown by end_program and by a break: unwinds the report to the engine's edge.
+// Thrown by a break: unwinds the report to the engine's edge. The normal end
+// is a return.
 struct ProgramEnd {
     EndingReason reason;
 };
-
-[[noreturn]] inline void end_program() { throw ProgramEnd{EndingReason::normal_end}; }
 
 }  // namespace vornelix

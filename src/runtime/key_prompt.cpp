@@ -4,6 +4,8 @@
 #include <thread>
 #include <unistd.h>
 
+#include "runtime/prompt_wait.hpp"
+
 namespace vornelix {
 
 namespace {
@@ -21,15 +23,19 @@ bool key_prompt_can_wait() {
     return reaches_keys_of_foreground(STDIN_FILENO) && reaches_keys_of_foreground(STDOUT_FILENO);
 }
 
-void key_prompt(ReportOutput& out, KeyboardWatch& keyboard) {
-    out.write_system("\r\nHit any key to return to system");
-    out.flush_quietly();
+PromptEnd key_prompt(ReportSession& session, ProcessKeyboard& keyboard) {
+    session.output().write_system("\r\nHit any key to return to system");
+    session.before_blocking();
     // A moment for the hand to leave the key that ended the run: what is
     // typed until then does not count.
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    keyboard.wait_for_key();
-    out.write_system("\r\n");
-    out.flush_quietly();
+    keyboard.watch.stop();
+    if (wait_for_key(keyboard.signals, keyboard.terminal) &&
+        keyboard.watch.requests().break_pending())
+        return PromptEnd::second_break;
+    session.output().write_system("\r\n");
+    session.before_blocking();
+    return PromptEnd::answered;
 }
 
 }  // namespace vornelix

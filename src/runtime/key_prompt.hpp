@@ -2,8 +2,8 @@
 // for one key before the program hands the terminal back.
 #pragma once
 
-#include "runtime/keyboard_watch.hpp"
-#include "runtime/report_output.hpp"
+#include "report/report_session.hpp"
+#include "runtime/process_keyboard.hpp"
 
 namespace vornelix {
 
@@ -12,6 +12,14 @@ namespace vornelix {
 // in a background job or with either stream redirected, no prompt is shown.
 bool key_prompt_can_wait();
 
-void key_prompt(ReportOutput& out, KeyboardWatch& keyboard);
+enum class PromptEnd {
+    answered,      // a key, a hang-up or a break signal ended the wait
+    second_break,  // a break signal while a break request was still unheard
+};
+
+// The watch stops first: the key is the prompt's. After a second break the
+// prompt's line end is not written: the user asked twice, and the process
+// ends at once.
+PromptEnd key_prompt(ReportSession& session, ProcessKeyboard& keyboard);
 
 }  // namespace vornelix

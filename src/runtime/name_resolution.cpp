@@ -10,7 +10,6 @@
 #include <unistd.h>
 #include <utility>
 
-#include "runtime/break_watch.hpp"
 #include "runtime/host_errors.hpp"
 #include "runtime/run_time_error.hpp"
 
@@ -103,7 +102,7 @@ std::string spelling_on_disk(const WalkedDirectory& dir, std::string_view typed,
 
 }  // namespace
 
-std::string resolve_path(const FileName& file, BreakWatch* keys, const CallSite& where) {
+std::string resolve_path(const FileName& file, const BreakNotice* breaks, const CallSite& where) {
     const std::string& upper = file.name;
     // The typed spelling is the same name before upper-casing; a name given
     // otherwise (the default name) is its own spelling.
@@ -117,7 +116,7 @@ std::string resolve_path(const FileName& file, BreakWatch* keys, const CallSite&
     bool found_so_far = true;
     std::size_t start = 0;
     for (;;) {
-        if (keys != nullptr && keys->break_pending()) keys->end_wait_for_break();
+        if (breaks != nullptr && breaks->break_pending()) end_wait_for_break();
         std::size_t slash = upper.find('/', start);
         const bool last = slash == std::string::npos;
         if (last) slash = upper.size();

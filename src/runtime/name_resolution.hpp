@@ -5,12 +5,11 @@
 
 #include <string>
 
+#include "runtime/break_notice.hpp"
 #include "runtime/call_site.hpp"
 #include "runtime/file_name.hpp"
 
 namespace vornelix {
-
-class BreakWatch;
 
 // The path that names the file on disk. For each component, in this order:
 // the spelling as typed, its upper-cased form, the first entry equal to it
@@ -19,7 +18,7 @@ class BreakWatch;
 // there. An existing typed path is found without reading any directory.
 // Raises 64 for a name longer than the system takes and 67 when no
 // descriptor is free to walk with; between components a break request ends
-// the run (through `keys`, when given).
-std::string resolve_path(const FileName& file, BreakWatch* keys, const CallSite& where);
+// the run (through `breaks`, when given).
+std::string resolve_path(const FileName& file, const BreakNotice* breaks, const CallSite& where);
 
 }  // namespace vornelix

@@ -47,7 +47,7 @@ int open_error(int host_error, const std::string& path) {
 
 }  // namespace
 
-BinaryFile open_binary(const FileName& file, BreakWatch* keys, CallSite where) {
+BinaryFile open_binary(const FileName& file, const BreakNotice* breaks, CallSite where) {
     const std::string& name = file.name;
     if (name.empty()) raise_error(error::bad_file_name_or_number, where);
     if (auto device_error = reserved_device_error(name)) raise_error(*device_error, where);
@@ -55,7 +55,7 @@ BinaryFile open_binary(const FileName& file, BreakWatch* keys, CallSite where) {
     const std::string_view last = std::string_view(name).substr(name.find_last_of('/') + 1);
     if (last.find_first_of("*?") != std::string_view::npos) raise_error(error::bad_file_name, where);
 
-    const std::string path = resolve_path(file, keys, where);
+    const std::string path = resolve_path(file, breaks, where);
     // Not blocking: the open of a FIFO returns at once, and the wait for its
     // writer is the first read's, where a break ends it.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
@@ -74,8 +74,7 @@ BinaryFile open_binary(const FileName& file, BreakWatch* keys, CallSite where) {
         ::close(fd);
         raise_error(error::device_io_error, where);
     }
-    BinaryFile opened(fd, is_device);
-    opened.on_wait({}, keys);
+    BinaryFile opened(fd, is_device, breaks);
     if (S_ISFIFO(info.st_mode)) opened.wait_for_writer();
     return opened;
 }

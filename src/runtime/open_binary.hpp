@@ -4,16 +4,15 @@
 #pragma once
 
 #include "runtime/binary_file.hpp"
+#include "runtime/break_notice.hpp"
 #include "runtime/call_site.hpp"
 #include "runtime/file_name.hpp"
 
 namespace vornelix {
 
-class BreakWatch;
-
 // A FIFO is opened as cat opens it: the report waits for a writer. Every wait
-// of the open and of the file's reads ends on a break request through `keys`.
-BinaryFile open_binary(const FileName& file, BreakWatch* keys = nullptr,
+// of the open and of the file's reads ends on a break request through `breaks`.
+BinaryFile open_binary(const FileName& file, const BreakNotice* breaks = nullptr,
                        CallSite where = CallSite::current());
 
 }  // namespace vornelix

@@ -43,9 +43,7 @@ constexpr Text field_text(const ByteField<N>& field) {
     return Text(reinterpret_cast<const char*>(field.bytes), N);
 }
 
-constexpr bool text_equals(Text a, Text b) { return a == b; }
-
-// The code (0 to 255) of a text's first byte; an empty text is error 5.
-int char_code(Text text);
+// The code (0 to 255) of the first byte of a text that has one.
+constexpr int char_code(Text text) { return static_cast<unsigned char>(text.front()); }
 
 }  // namespace vornelix

@@ -143,7 +143,9 @@ TEST(OpenBinary, NameResolvedIgnoringCaseComponentByComponent) {
 
 TEST(OpenBinary, DeviceOpensAndReadsNothing) {
     BinaryFile file = open_binary(file_name_from_tail("/dev/null"));
-    EXPECT_TRUE(file.is_device());
+    // A device cannot be positioned: the seek leaves it where it was.
+    file.seek(5);
+    EXPECT_EQ(file.position(), 0);
     char field[8] = {1, 1, 1, 1, 1, 1, 1, 1};
     file.read_bytes(field, 8);
     EXPECT_EQ(std::string(field, 8), std::string(8, '\0'));
@@ -188,7 +190,8 @@ TEST(OpenBinary, FifoWaitsForALateWriter) {
     ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
     BreakWatch keys;
     BinaryFile file = open_binary(file_name_from_tail(path), &keys);
-    EXPECT_TRUE(file.is_device());
+    file.seek(3);
+    EXPECT_EQ(file.position(), 0);
     std::thread writer([&path] {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         const int fd = ::open(path.c_str(), O_WRONLY);
