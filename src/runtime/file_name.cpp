@@ -1,5 +1,7 @@
 #include "runtime/file_name.hpp"
 
+#include "runtime/text.hpp"
+
 namespace vornelix {
 
 std::string command_tail(int argc, const char* const* argv) {
@@ -19,8 +21,7 @@ FileName file_name_from_tail(std::string_view tail) {
 
     FileName file{std::string(tail.substr(start, end - start)), {}};
     file.typed = file.name;
-    for (char& c : file.name)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    for (char& c : file.name) c = ascii_upper(c);
     if (file.name.empty()) file.name = file.typed = std::string(default_file_name);
     return file;
 }

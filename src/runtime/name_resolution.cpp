@@ -12,6 +12,7 @@
 
 #include "runtime/host_errors.hpp"
 #include "runtime/run_time_error.hpp"
+#include "runtime/text.hpp"
 
 namespace vornelix {
 
@@ -19,9 +20,8 @@ namespace {
 
 bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
-    auto fold = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (fold(a[i]) != fold(b[i])) return false;
+        if (ascii_upper(a[i]) != ascii_upper(b[i])) return false;
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include "runtime/host_errors.hpp"
 #include "runtime/name_resolution.hpp"
 #include "runtime/run_time_error.hpp"
+#include "runtime/text.hpp"
 
 namespace vornelix {
 
@@ -24,8 +25,7 @@ bool is_directory(const std::string& path) {
 std::optional<int> reserved_device_error(std::string_view name) {
     if (name.size() < 5 || name[4] != ':') return std::nullopt;
     std::string device(name.substr(0, 4));
-    for (char& c : device)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    for (char& c : device) c = ascii_upper(c);
     if (device == "PIPE") return error::device_unavailable;
     if (device == "COM1" || device == "COM2") {
         const char* port = device == "COM1" ? "/dev/ttyS0" : "/dev/ttyS1";

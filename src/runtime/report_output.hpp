@@ -68,7 +68,6 @@ public:
         }
     }
     void toggle_printer_echo() { writer_.toggle_printer_echo(); }
-    int line_width() const { return width_; }
 
 private:
     template <typename Write>

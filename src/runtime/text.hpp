@@ -43,6 +43,9 @@ constexpr Text field_text(const ByteField<N>& field) {
     return Text(reinterpret_cast<const char*>(field.bytes), N);
 }
 
+// a to z as A to Z; every other byte, 128 and above included, as it is.
+constexpr char ascii_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+
 // The code (0 to 255) of the first byte of a text that has one.
 constexpr int char_code(Text text) { return static_cast<unsigned char>(text.front()); }
 
