@@ -32,7 +32,8 @@ struct ConsoleRun {
 ConsoleRun run_on_terminal(const std::string& bytes, unsigned short columns) {
     harness::TempDir dir;
     dir.write("clip.avi", bytes);
-    harness::PtySession run({.args = {"clip.avi"}, .cwd = dir.path(), .columns = columns});
+    harness::PtySession run(
+        {.args = {"clip.avi"}, .cwd = dir.path(), .terminal = harness::Terminal{.columns = columns}});
     const int status = run.wait_exit();
     return {status, as_written(run.screen())};
 }
@@ -140,12 +141,13 @@ TEST(ConsoleWalk, RiffLineBreaksAtFortyColumns) {
         harness::TempDir dir;
         dir.write("clip.avi", bytes);
         const std::string report = dir.path() + "/clip.hdr";
+        const harness::Stream dev_null_or_terminal[] = {{}, harness::Stream::dev_null()};
         harness::PtySession run({.args = {"clip.avi"},
                                  .cwd = dir.path(),
-                                 .columns = 40,
-                                 .stdout_file = report,
-                                 .stdin_from_dev_null = where.stdin_from_dev_null,
-                                 .stderr_to_dev_null = where.stderr_to_dev_null});
+                                 .input = dev_null_or_terminal[where.stdin_from_dev_null],
+                                 .output = harness::Stream::file(report),
+                                 .error = dev_null_or_terminal[where.stderr_to_dev_null],
+                                 .terminal = harness::Terminal{.columns = 40}});
         EXPECT_EQ(run.wait_exit(), 0);
         EXPECT_EQ(harness::read_file(report).substr(0, 20 + broken.size()),
                   "\r\n\r\nVornelix V1.00\r\n" + broken)

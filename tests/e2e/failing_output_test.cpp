@@ -6,8 +6,8 @@
 #include <chrono>
 #include <fcntl.h>
 #include <memory>
-#include <stdexcept>
 #include <string>
+#include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -24,29 +24,17 @@ class FailingOutput : public testing::Test {
 protected:
     harness::TempDir dir;
 
-    harness::RunOptions onto(int fd) const {
-        harness::RunOptions options;
-        options.cwd = dir.path();
-        options.standard_output = fd;
-        return options;
-    }
-    harness::RunResult run_onto(int fd, const std::string& name) {
-        return harness::ProgramRun({name}, onto(fd)).wait();
+    harness::ProgramResult run_onto(int fd, const std::string& name) {
+        return harness::Program(
+                   {.args = {name}, .cwd = dir.path(), .output = harness::Stream::descriptor(fd)})
+            .wait();
     }
     // The program started with its standard output into a pipe; the test
     // holds the read end.
-    struct PipedRun {
-        int reader;
-        std::unique_ptr<harness::ProgramRun> program;
-    };
-    PipedRun start_into_pipe(const std::string& name, bool non_blocking = false) {
-        int ends[2];
-        if (::pipe(ends) != 0) throw std::runtime_error("pipe");
-        if (non_blocking) ::fcntl(ends[1], F_SETFL, ::fcntl(ends[1], F_GETFL) | O_NONBLOCK);
-        auto program =
-            std::make_unique<harness::ProgramRun>(std::vector<std::string>{name}, onto(ends[1]));
-        ::close(ends[1]);
-        return {ends[0], std::move(program)};
+    std::unique_ptr<harness::Program> start_into_pipe(const std::string& name,
+                                                      bool non_blocking = false) {
+        return std::make_unique<harness::Program>(harness::ProgramOptions{
+            .args = {name}, .cwd = dir.path(), .output = harness::Stream::pipe(non_blocking)});
     }
 };
 
@@ -76,10 +64,9 @@ TEST_F(FailingOutput, FullDiskEndsTheRunWithDiskFull) {
 TEST_F(FailingOutput, FileSizeLimitEndsTheRunWithDiskFull) {
     dir.write("big.avi", riff::large_index_file(2000));
     const std::string whole = harness::run_program({"big.avi"}, dir.path()).output;
-    harness::RunOptions options;
-    options.cwd = dir.path();
-    options.shell_setup = "ulimit -f 1";
-    const harness::RunResult run = harness::ProgramRun({"big.avi"}, options).wait();
+    // `ulimit -f 1` as the shell sets it: 512 bytes.
+    const harness::RunResult run =
+        harness::Program({.args = {"big.avi"}, .cwd = dir.path(), .limits = {{RLIMIT_FSIZE, 512}}}).wait();
     EXPECT_EQ(run.exit_status, 61);
     EXPECT_EQ(run.error_output, "vornelix: big.avi: Disk full (error 61)\n");
     ASSERT_FALSE(run.output.empty());
@@ -96,17 +83,17 @@ TEST_F(FailingOutput, ReaderLeavingEndsTheRunAtOnceWithStatus141) {
     input.feed(riff::concat({"RIFF", riff::le32(16 * promised + 12), "AVI ", "idx1",
                              riff::le32(16 * promised)}));
     for (int i = 0; i < fed; ++i) input.feed(riff::index_entry(4 + 32 * i));
-    const PipedRun piped = start_into_pipe("feed.avi");
+    const auto program = start_into_pipe("feed.avi");
     std::string head;
     char bytes[100];
     while (head.size() < sizeof bytes) {
-        const ssize_t n = ::read(piped.reader, bytes, sizeof bytes - head.size());
+        const ssize_t n = ::read(program->output_pipe(), bytes, sizeof bytes - head.size());
         if (n <= 0) break;
         head.append(bytes, static_cast<std::size_t>(n));
     }
-    ::close(piped.reader);
+    program->close_output_pipe();
     EXPECT_EQ(head.size(), 100u);
-    const harness::RunResult run = piped.program->wait();
+    const harness::RunResult run = program->wait();
     EXPECT_EQ(run.exit_status, 141);
     EXPECT_EQ(run.error_output, "");
 }
@@ -115,17 +102,17 @@ TEST_F(FailingOutput, ReaderLeavingEndsTheRunAtOnceWithStatus141) {
 TEST_F(FailingOutput, NonBlockingPipeReadSlowlyGetsTheWholeReport) {
     dir.write("big.avi", riff::large_index_file(20000));
     const std::string whole = harness::run_program({"big.avi"}, dir.path()).output;
-    const PipedRun piped = start_into_pipe("big.avi", true);
+    const auto program = start_into_pipe("big.avi", true);
     std::string received;
     char bytes[4096];
     for (;;) {
-        const ssize_t n = ::read(piped.reader, bytes, sizeof bytes);
+        const ssize_t n = ::read(program->output_pipe(), bytes, sizeof bytes);
         if (n <= 0) break;
         received.append(bytes, static_cast<std::size_t>(n));
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
-    ::close(piped.reader);
-    const harness::RunResult run = piped.program->wait();
+    program->close_output_pipe();
+    const harness::RunResult run = program->wait();
     EXPECT_EQ(run.exit_status, 0);
     EXPECT_EQ(run.error_output, "");
     EXPECT_EQ(received.size(), whole.size());

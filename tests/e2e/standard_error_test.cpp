@@ -60,8 +60,8 @@ TEST_F(StandardError, NothingOnStandardErrorWhenTheReportIsOnTheTerminal) {
         const std::string errors = dir.path() + "/errors";
         harness::PtySession run({.args = {c.name},
                                  .cwd = dir.path(),
-                                 .stdin_from_dev_null = true,
-                                 .stderr_file = errors});
+                                 .input = harness::Stream::dev_null(),
+                                 .error = harness::Stream::file(errors)});
         EXPECT_EQ(run.wait_exit(), c.status);
         EXPECT_NE(run.screen().find(c.shown), std::string::npos) << run.screen();
         EXPECT_EQ(harness::read_file(errors), "");

@@ -1,13 +1,12 @@
 // The chunk walk end to end: the built program on fixture files, its whole
-// report compared byte for byte with tests/expected/walk/.
+// report compared byte for byte with the report the table builds from a
+// walk's lines, or, for the typical file and the ids holding control bytes,
+// with the whole report kept in tests/expected/walk/.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <regex>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <sys/stat.h>
 #include <vector>
 
 #include "report_harness.hpp"
@@ -37,64 +36,145 @@ std::string typical_file() {
     return riff::file(hdrl + info + chunk("JUNK", std::string(12, '\0')) + movi + index);
 }
 
+// The pieces of a walk's report, as the redirected report writes them.
+const std::string title = "\r\n\r\nVornelix V1.00\r\n";
+const std::string closing = "Task complete.\r\nSuggested use VORNELIX filename.AVI > filename.HDR\r\n";
+
+std::string error_ending(std::string_view error) {
+    return "\r\n" + std::string(error) + " in line No line number in module VORNELIX at address ####:####\r\n";
+}
+std::string riff_line(std::string_view length) {
+    return "RIFF data = RIFF, Length = " + std::string(length) + " , Chunk = AVI \r\n";
+}
+// An empty line, then the chunk's header; `length` with its sign column.
+std::string header(std::string_view sig, std::string_view length) {
+    return "\r\nCHUNK sig = " + std::string(sig) + ", length = " + std::string(length) + " \r\n";
+}
+const std::string unknown = "Unknown CHUNK type\r\n";
+const std::string frame_data = "Stepping over uncompressed image data\r\n";
+const std::string junk = "Stepping over JUNK !\r\n";
+const std::string movi = "CHUNK type = movi\r\n";
+// The file's last chunk in most cases, and the all-zero header read past the
+// end of the file.
+const std::string last_junk = header("JUNK", " 2") + junk;
+const std::string past_the_end = header("", " 0") + unknown;
+
+std::string report(const std::string& body, const std::string& ending = closing) {
+    return title + body + ending;
+}
+
 struct WalkCase {
-    std::string name;  // also the expected report's file name
+    std::string name;
     std::string bytes;
     int exit_status;
+    // The whole report (location masked); empty: the file tests/expected/walk/NAME.hdr.
+    std::string expected;
 };
 
 std::vector<WalkCase> walk_cases() {
     const std::string end = chunk("JUNK", "ab");
+    const std::string avih_of_zeros =
+        "Time delay between frames 0 \r\n"
+        "AVI data rate ----------  0 \r\n"
+        "Reserved ---------------  0 \r\n"
+        "Flags ------------------ H0\r\n"
+        "Number of frames -------  0 \r\n"
+        "Initial frames ---------  0 \r\n"
+        "Data streams -----------  0 \r\n"
+        "Playback buffer size ---  0 \r\n"
+        "Video width (Pixels) ---  0 \r\n"
+        "Video hight (Pixels) ---  0 \r\n"
+        "Time scale unit --------  0 \r\n"
+        "Playback data rate -----  0 \r\n"
+        "Starting time ----------  0 \r\n"
+        "AVI data CHUNK size ----  0 \r\n";
     std::vector<WalkCase> cases = {
-        {"typical", typical_file(), 0},
-        {"empty", "", 0},
-        {"twelve_bytes", riff::file(""), 0},
+        {"typical", typical_file(), 0, ""},
+        {"empty", "", 0, report("RIFF data = , Length = 0 , Chunk = \r\n")},
+        {"twelve_bytes", riff::file(""), 0, report(riff_line("4") + past_the_end)},
         // A chunk of odd length is followed by its pad byte; the next header
         // comes after it.
-        {"odd_length", riff::file(list("movi", chunk("00db", "abc") + chunk("01wb", "12345") +
-                                                   chunk("00db", "abcd"))), 0},
-        {"case_variants", riff::file(chunk("list", "abcd") + chunk("Avih", frame('a', 56)) +
-                                     chunk("junk", "12") + chunk("IDX1", frame('x', 16)) + end), 0},
-        {"second_riff",
-         riff::file(chunk("RIFF", "AVI " + chunk("avih", frame('a', 56))) + end), 0},
+        {"odd_length",
+         riff::file(list("movi", chunk("00db", "abc") + chunk("01wb", "12345") + chunk("00db", "abcd"))), 0,
+         report(riff_line("54") + header("LIST", " 42") + movi + header("00db", " 3") + frame_data +
+                header("01wb", " 5") + unknown + header("00db", " 4") + frame_data + past_the_end)},
+        {"case_variants",
+         riff::file(chunk("list", "abcd") + chunk("Avih", frame('a', 56)) + chunk("junk", "12") +
+                    chunk("IDX1", frame('x', 16)) + end), 0,
+         report(riff_line("124") + header("list", " 4") + unknown + header("Avih", " 56") + unknown +
+                header("junk", " 2") + unknown + header("IDX1", " 16") + unknown + last_junk +
+                past_the_end)},
+        {"second_riff", riff::file(chunk("RIFF", "AVI " + chunk("avih", frame('a', 56))) + end), 0,
+         report(riff_line("90") + header("RIFF", " 68") + unknown + last_junk + past_the_end)},
         // A LIST of any length is entered: its type, then the chunks behind it.
-        {"list_negative_length", riff::file(list("movi", chunk("00db", "ab"), -4)), 0},
-        {"list_zero_length", riff::file(list("movi", chunk("00db", "ab"), 0)), 0},
-        {"list_most_negative_length",
-         riff::file(list("movi", chunk("00db", "ab"), -largest_long - 1)), 0},
+        {"list_negative_length", riff::file(list("movi", chunk("00db", "ab"), -4)), 0,
+         report(riff_line("26") + header("LIST", "-4") + movi + header("00db", " 2") + frame_data +
+                past_the_end)},
+        {"list_zero_length", riff::file(list("movi", chunk("00db", "ab"), 0)), 0,
+         report(riff_line("26") + header("LIST", " 0") + movi + header("00db", " 2") + frame_data +
+                past_the_end)},
+        {"list_most_negative_length", riff::file(list("movi", chunk("00db", "ab"), -largest_long - 1)), 0,
+         report(riff_line("26") + header("LIST", "-2147483648") + movi + header("00db", " 2") +
+                frame_data + past_the_end)},
         // Overflow of the position after the body: error 6 after the chunk line.
-        {"overflow", riff::file(chunk("big ", "abcd", largest_long)), 6},
-        {"overflow_of_pad", riff::file(chunk("big ", "abcd", largest_long - 20)), 6},
-        {"largest_position", riff::file(chunk("big ", "abcd", largest_long - 21)), 0},
+        {"overflow", riff::file(chunk("big ", "abcd", largest_long)), 6,
+         report(riff_line("16") + header("big ", " 2147483647"), error_ending("Overflow"))},
+        {"overflow_of_pad", riff::file(chunk("big ", "abcd", largest_long - 20)), 6,
+         report(riff_line("16") + header("big ", " 2147483627"), error_ending("Overflow"))},
+        {"largest_position", riff::file(chunk("big ", "abcd", largest_long - 21)), 0,
+         report(riff_line("16") + header("big ", " 2147483626") + unknown + past_the_end)},
         // NextChunkPos below 1: error 63.
-        {"negative_seek", riff::file(chunk("neg ", "", -100)), 63},
-        {"negative_seek_of_frame", riff::file(chunk("00db", "", -22)), 63},
+        {"negative_seek", riff::file(chunk("neg ", "", -100)), 63,
+         report(riff_line("12") + header("neg ", "-100") + unknown, error_ending("Bad record number"))},
+        {"negative_seek_of_frame", riff::file(chunk("00db", "", -22)), 63,
+         report(riff_line("12") + header("00db", "-22") + frame_data, error_ending("Bad record number"))},
         {"ids_with_control_bytes",
          riff::file(chunk("A\0BC"s, "12") + chunk("A\rBC", "12") + chunk("A\nBC", "12") +
                     chunk("A\tBC", "12") + chunk("A\vBC", "12") + chunk("A\fBC", "12") +
-                    chunk("\0\0\0\0"s, "12") + end), 0},
+                    chunk("\0\0\0\0"s, "12") + end), 0, ""},
         // A dropped frame is an empty chunk: stepped over, the walk goes on.
-        {"dropped_frame", riff::file(list("movi", chunk("00dc", frame('a')) + chunk("00dc", "") +
-                                                      chunk("00dc", frame('b')))), 0},
-        {"empty_unknown_chunk", riff::file(chunk("ISFT", "") + end), 0},
+        {"dropped_frame",
+         riff::file(list("movi", chunk("00dc", frame('a')) + chunk("00dc", "") + chunk("00dc", frame('b')))), 0,
+         report(riff_line("88") + header("LIST", " 76") + movi + header("00dc", " 24") + unknown +
+                header("00dc", " 0") + unknown + header("00dc", " 24") + unknown + past_the_end)},
+        {"empty_unknown_chunk", riff::file(chunk("ISFT", "") + end), 0,
+         report(riff_line("22") + header("ISFT", " 0") + unknown + last_junk + past_the_end)},
         // Zero filler (an all-zero header) ends the walk: what follows is not read.
-        {"zero_filler", riff::file(chunk("JUNK", "ab") + std::string(16, '\0') + end), 0},
+        {"zero_filler", riff::file(chunk("JUNK", "ab") + std::string(16, '\0') + end), 0,
+         report(riff_line("40") + last_junk + past_the_end)},
         // A seek back onto the chunk's own header would repeat for ever: the walk
         // stops there, with the normal end.
-        {"frame_minus_8", riff::file(chunk("00db", "", -8) + end), 0},
-        {"junk_minus_8", riff::file(chunk("JUNK", "", -8) + end), 0},
-        {"avih_minus_8", riff::file(chunk("avih", frame('\0', 56), -8) + end), 0},
-        {"unknown_minus_8", riff::file(chunk("abcd", "", -8) + end), 0},
+        {"frame_minus_8", riff::file(chunk("00db", "", -8) + end), 0,
+         report(riff_line("22") + header("00db", "-8") + frame_data)},
+        {"junk_minus_8", riff::file(chunk("JUNK", "", -8) + end), 0,
+         report(riff_line("22") + header("JUNK", "-8") + junk)},
+        {"avih_minus_8", riff::file(chunk("avih", frame('\0', 56), -8) + end), 0,
+         report(riff_line("78") + header("avih", "-8") + avih_of_zeros)},
+        {"unknown_minus_8", riff::file(chunk("abcd", "", -8) + end), 0,
+         report(riff_line("22") + header("abcd", "-8") + unknown)},
         // -7 with its pad lands two bytes on, inside its own header: the walk
         // goes on from there.
-        {"frame_minus_7", riff::file(chunk("00db", "", -7) + end), 0},
+        {"frame_minus_7", riff::file(chunk("00db", "", -7) + end), 0,
+         report(riff_line("22") + header("00db", "-7") + frame_data +
+                header("db\xF9\xFF", " 1430978559") + unknown + past_the_end)},
     };
-    // 1 to 7 bytes after the last chunk: read as the start of a header.
+    // 1 to 7 bytes after the last chunk: read as the start of a header, the
+    // length's bytes that are there from the fifth on.
     const std::string tail = "abcd\x03\x00\x00"s;
-    for (std::size_t k = 1; k <= 7; ++k)
-        cases.push_back({"trailing_" + std::to_string(k) + "_bytes",
-                         riff::file(end) + tail.substr(0, k), 0});
+    for (std::size_t k = 1; k <= 7; ++k) {
+        const std::string partial =
+            k <= 4 ? header(tail.substr(0, k), " 0") : header("abcd", " 3");
+        cases.push_back({"trailing_" + std::to_string(k) + "_bytes", riff::file(end) + tail.substr(0, k), 0,
+                         report(riff_line("14") + last_junk + partial + unknown + past_the_end)});
+    }
     return cases;
+}
+
+void expect_report(const std::string& output, const WalkCase& c) {
+    if (c.expected.empty())
+        harness::expect_matches_expected(harness::mask_location(output), "walk/" + c.name + ".hdr");
+    else
+        EXPECT_EQ(harness::mask_location(output), c.expected);
 }
 
 TEST(WalkReport, WholeReportsByteForByte) {
@@ -104,8 +184,7 @@ TEST(WalkReport, WholeReportsByteForByte) {
         dir.write("input.avi", c.bytes);
         const harness::RunResult run = harness::run_program({"input.avi"}, dir.path());
         EXPECT_EQ(run.exit_status, c.exit_status);
-        harness::expect_matches_expected(harness::mask_location(run.output),
-                                         "walk/" + c.name + ".hdr");
+        expect_report(run.output, c);
         EXPECT_EQ(harness::read_file(dir.path() + "/input.avi"), c.bytes) << "the input is never written";
     }
 }
@@ -117,8 +196,7 @@ TEST(WalkReport, InProcessEqualsProgram) {
         SCOPED_TRACE(c.name);
         const harness::RunResult run = harness::report_of_bytes(c.bytes);
         EXPECT_EQ(run.exit_status, c.exit_status);
-        harness::expect_matches_expected(harness::mask_location(run.output),
-                                         "walk/" + c.name + ".hdr");
+        expect_report(run.output, c);
     }
 }
 
@@ -157,29 +235,13 @@ TEST(WalkReport, FileNotReadableIsPathFileAccessError) {
     const std::string path = dir.write("secret.avi", riff::two_frames_sample());
     ASSERT_EQ(::chmod(path.c_str(), 0), 0);
     ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
-    const std::string out_path = dir.path() + "/out";
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-        const int none = ::open("/dev/null", O_RDWR);
-        ::dup2(out, STDOUT_FILENO);
-        ::dup2(none, STDIN_FILENO);
-        ::dup2(none, STDERR_FILENO);
-        ::setsid();
-        ::alarm(20);
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(125);
-        ::execl(VORNELIX_BINARY, VORNELIX_BINARY, path.c_str(), static_cast<char*>(nullptr));
-        ::_exit(126);
-    }
-    int wait_status = 0;
-    ASSERT_EQ(::waitpid(child, &wait_status, 0), child);
-    ASSERT_TRUE(WIFEXITED(wait_status));
+    const harness::ProgramResult run =
+        harness::Program({.args = {path}, .as_ordinary_user = true}).wait();
     // The build may lie where the user nobody cannot reach the program.
-    if (WEXITSTATUS(wait_status) == 125 || WEXITSTATUS(wait_status) == 126)
-        GTEST_SKIP() << "the program cannot be run as an ordinary user here";
-    EXPECT_EQ(WEXITSTATUS(wait_status), 75);
-    EXPECT_EQ(harness::mask_location(harness::read_file(out_path)),
+    if (!run.start_failure.empty())
+        GTEST_SKIP() << "the program cannot be run as an ordinary user here: " << run.start_failure;
+    EXPECT_EQ(run.exit_status, 75);
+    EXPECT_EQ(harness::mask_location(run.output),
               "\r\nPath/File access error in line No line number in module VORNELIX at "
               "address ####:####\r\n");
 }

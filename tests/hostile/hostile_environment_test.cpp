@@ -5,11 +5,11 @@
 // the status and the output that the row names; none is ever killed.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "environment_run.hpp"
 #include "report_harness.hpp"
 #include "riff_builder.hpp"
 
@@ -153,13 +153,17 @@ TEST_P(HostileEnvironment, EndsWithItsStatusAndOutput) {
     const EnvironmentRow& row = GetParam();
     if (row.limits_the_process && sanitized)
         GTEST_SKIP() << "the sanitizers' runtime needs more descriptors and memory than the row leaves";
-    harness::EnvironmentRun run{row.script, row.args, dir.path()};
-    if (row.sigterm) run.sigterm_after = 300ms;
-    const harness::EnvironmentResult result = harness::run_in_environment(run, VORNELIX_BINARY);
+    harness::ProgramOptions options{
+        .args = row.args, .cwd = dir.path(), .error = harness::Stream::dev_null()};
+    options.script = row.script;
+    options.stoppable = true;
+    if (row.sigterm) options.signals = {{SIGTERM, 300ms}};
+    options.time_bound = 20s;
+    const harness::ProgramResult result = harness::Program(options).wait();
     ASSERT_TRUE(result.ended) << "still running at the limit" << (row.sigterm ? " after one SIGTERM" : "");
     EXPECT_TRUE(row.statuses.count(result.exit_status)) << "status " << result.exit_status;
     if (row.sigterm && result.exit_status == 130) {
-        EXPECT_TRUE(result.after_signal.has_value()) << "ended before the signal";
+        EXPECT_TRUE(result.ended_after_signal.has_value()) << "ended before the signal";
     }
     const std::string& out = result.output;
     switch (row.output) {

@@ -50,7 +50,7 @@ TEST_P(HostileFile, EndsAsTheProgramEndsAndTouchesNothing) {
     if (redirected.capped) return;
 
     const hostile::PlacedFile placed(input.bytes);
-    const hostile::BoundedRun program = hostile::run_program_bounded({"hostile.avi"}, placed.directory());
+    const harness::ProgramResult program = hostile::run_program_bounded({"hostile.avi"}, placed.directory());
     ASSERT_TRUE(program.ended) << "the program did not end";
     EXPECT_EQ(program.exit_status, vornelix::exit_status(redirected.ending));
     EXPECT_TRUE(program.output == redirected.output) << "the program's report differs from the engine's";

@@ -49,7 +49,9 @@ TEST_P(HostileOnTerminal, NoRawByteAndSettingsRestored) {
     const TerminalCase& c = GetParam();
     SCOPED_TRACE(c.input.name);
     const hostile::PlacedFile placed(c.input.bytes);
-    harness::PtySession run({.args = {"hostile.avi"}, .cwd = placed.directory(), .columns = c.columns});
+    harness::PtySession run({.args = {"hostile.avi"},
+                             .cwd = placed.directory(),
+                             .terminal = harness::Terminal{.columns = c.columns}});
     // After a run-time error the program waits for a key at its prompt; a key
     // typed the moment the prompt shows may not count yet, so type again.
     int status = -1;

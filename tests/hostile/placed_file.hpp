@@ -4,22 +4,14 @@
 // directory holding that one file, itself unchanged.
 #pragma once
 
-#include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <fcntl.h>
-#include <poll.h>
 #include <string>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "environment_run.hpp"
 #include "report_harness.hpp"
 
 namespace hostile {
@@ -72,44 +64,17 @@ private:
     struct stat dir_before_ {};
 };
 
-struct BoundedRun {
-    bool ended;       // false: still running at the limit, and killed
-    int exit_status;  // 128 + signal for a signal
-    std::string output;
-};
-
 // The built program run as run_program runs it (standard input from
-// /dev/null, output into a file elsewhere, no terminal), but killed when it
-// has not ended within `limit`, and stopped by the system when its output
-// passes 256 MiB: a run that never ends fails instead of hanging the suite.
-inline BoundedRun run_program_bounded(const std::vector<std::string>& args, const std::string& cwd,
-                                      std::chrono::seconds limit = std::chrono::seconds(60)) {
-    harness::TempDir scratch;
-    const std::string out_path = scratch.path() + "/stdout";
-    const pid_t child = ::fork();
-    if (child < 0) throw std::runtime_error("fork failed");
-    if (child == 0) {
-        harness::bound_child_streams(out_path);
-        ::setsid();
-        if (::chdir(cwd.c_str()) != 0) ::_exit(127);
-        std::vector<char*> argv{const_cast<char*>(VORNELIX_BINARY)};
-        for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
-        ::execv(VORNELIX_BINARY, argv.data());
-        ::_exit(127);
-    }
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    int status = 0;
-    bool ended = false;
-    while (!(ended = ::waitpid(child, &status, WNOHANG) == child) &&
-           std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    if (!ended) {
-        ::kill(child, SIGKILL);
-        ::waitpid(child, &status, 0);
-    }
-    const int exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return {ended, exit_status, harness::read_file(out_path)};
+// /dev/null, output into a file elsewhere, no terminal), with standard error
+// thrown away, and killed when it has not ended within a minute: a run that
+// never ends fails instead of hanging the suite.
+inline harness::ProgramResult run_program_bounded(const std::vector<std::string>& args,
+                                                  const std::string& cwd) {
+    return harness::Program({.args = args,
+                             .cwd = cwd,
+                             .error = harness::Stream::dev_null(),
+                             .time_bound = std::chrono::seconds(60)})
+        .wait();
 }
 
 }  // namespace hostile

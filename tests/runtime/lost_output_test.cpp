@@ -10,10 +10,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "report/run_report.hpp"
+#include "engine_run.hpp"
 #include "riff_builder.hpp"
-#include "runtime/byte_sink.hpp"
-#include "runtime/redirected_writer.hpp"
 
 namespace vornelix {
 namespace {
@@ -61,16 +59,8 @@ int input_file(const std::string& bytes) {
 // The whole run on that input (through a duplicate of its descriptor, which
 // shares its position), with a break already requested if asked.
 Ending run_into(ByteSink& sink, int input_fd, bool break_first = false) {
-    OutputBuffer buffer(sink);
-    RedirectedWriter writer(buffer);
-    ReportOutput out(writer, 80);
-    BreakWatch keys;
-    if (break_first) keys.post({.break_run = true});
-    const FileOpener open = [input_fd](const FileName&, CallSite, BreakWatch&) {
-        return BinaryFile(::dup(input_fd), true);
-    };
-    ReportInput input{file_name_from_tail("input.avi"), open};
-    return run_report(input, out, keys);
+    return harness::run_engine(harness::descriptor_input(input_fd, true), sink,
+                               {.break_requested = break_first});
 }
 
 TEST(LostOutput, EachWriteFailureEndsTheRunAsItsKindSays) {

@@ -53,8 +53,6 @@ public:
     }
     void end_item() { item_limit_ = std::numeric_limits<std::size_t>::max(); }
 
-    bool reached() const { return reached_; }
-    std::size_t size() const { return taken_; }
     const std::string& bytes() const { return bytes_; }
 
 private:

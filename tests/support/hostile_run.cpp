@@ -2,36 +2,13 @@
 
 #include <cstdio>
 #include <memory>
-#include <stdexcept>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include "capped_sink.hpp"
-#include "report/run_report.hpp"
-#include "runtime/console_writer.hpp"
-#include "runtime/redirected_writer.hpp"
 #include "runtime/run_time_error.hpp"
 
 namespace harness {
 
 namespace {
-
-// The input file: an anonymous in-memory file holding the bytes, so a run
-// touches no disk.
-int memory_file(std::string_view bytes) {
-    const int fd = ::memfd_create("vornelix-hostile", MFD_CLOEXEC);
-    if (fd < 0) throw std::runtime_error("memfd_create failed");
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n <= 0) {
-            ::close(fd);
-            throw std::runtime_error("writing the memory file failed");
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return fd;
-}
 
 bool ends_with(std::string_view text, std::string_view tail) {
     return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
@@ -84,31 +61,20 @@ private:
 
 HostileRun run_hostile(std::string_view bytes, WriterKind kind, int width, std::size_t cap,
                        bool keep_output) {
-    using namespace vornelix;
-    const int fd = memory_file(bytes);
     CappedSink sink(cap, keep_output);
     HostileRun run;
     run.kind = kind;
     run.width = width;
-    {
-        OutputBuffer buffer(sink);
-        std::unique_ptr<LineWriter> writer;
-        if (kind == WriterKind::console)
-            writer = std::make_unique<ConsoleWriter>(buffer, width);
-        else
-            writer = std::make_unique<RedirectedWriter>(buffer);
-        ItemByItemWriter counted(*writer, sink);
-        ReportOutput out(counted, width);
-        BreakWatch keys;
-        ReportInput input{file_name_from_tail("HOSTILE.AVI"),
-                          [fd](const FileName&, CallSite, BreakWatch&) { return BinaryFile(fd, false); }};
-        try {
-            run.ending = run_report(input, out, keys);
-        } catch (const OutputCapReached&) {
-            run.capped = true;
-        } catch (const ItemRanAway& item) {
-            run.runaway_item = item.item_size;
-        }
+    EngineOptions options{.writer = kind, .width = width};
+    options.around_writer = [&sink](vornelix::LineWriter& writer) {
+        return std::make_unique<ItemByItemWriter>(writer, sink);
+    };
+    try {
+        run.ending = run_engine(memory_input(bytes, "HOSTILE.AVI"), sink, options);
+    } catch (const OutputCapReached&) {
+        run.capped = true;
+    } catch (const ItemRanAway& item) {
+        run.runaway_item = item.item_size;
     }
     run.output = sink.bytes();
     return run;

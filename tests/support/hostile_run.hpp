@@ -11,11 +11,10 @@
 #include <string>
 #include <string_view>
 
+#include "engine_run.hpp"
 #include "runtime/ending.hpp"
 
 namespace harness {
-
-enum class WriterKind { redirected, console };
 
 struct HostileRun {
     WriterKind kind = WriterKind::redirected;

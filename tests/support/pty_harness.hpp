@@ -7,36 +7,16 @@
 #include <string>
 #include <string_view>
 #include <termios.h>
-#include <vector>
+
+#include "program_run.hpp"
 
 namespace harness {
 
-struct PtyOptions {
-    std::vector<std::string> args;
-    std::string cwd;                 // empty: the current directory
-    unsigned short columns = 80, rows = 24;
-    std::string stdout_file;         // non-empty: standard output redirected into this file
-    bool stdin_from_dev_null = false;
-    bool stdout_to_closed_pipe = false;  // standard output a pipe whose reader has gone
-    // Run in a process group of its own that is not the terminal's foreground,
-    // as a shell runs `program &`. The exit status is the program's, or 200
-    // when it was stopped (it is then killed).
-    bool background = false;
-    // Run in a process group of its own in the terminal's foreground, as a
-    // shell with job control runs `program`: a stop (Ctrl+Z) gives the
-    // terminal back to the parent until signal(SIGUSR1), which is `fg`.
-    bool job_control = false;
-    bool stderr_to_dev_null = false;  // the terminal then stays only the controlling one
-    std::string stderr_file;          // non-empty: standard error redirected into this file
-    // The terminal stays on the standard streams but is no longer the
-    // controlling one, as for a command run by `su -c`.
-    bool not_controlling = false;
-};
-
 class PtySession {
 public:
-    explicit PtySession(const PtyOptions& options);
-    ~PtySession();  // kills the child if it still runs
+    // The options' terminal, or an 80 by 24 one when they give none; each
+    // stream left usual is the terminal.
+    explicit PtySession(ProgramOptions options);
     PtySession(const PtySession&) = delete;
     PtySession& operator=(const PtySession&) = delete;
 
@@ -64,19 +44,14 @@ public:
     // The terminal's settings as the program left them (read on the master side).
     termios settings() const;
     // The settings the terminal had before the program started.
-    const termios& settings_before() const { return before_; }
-    int child_pid() const { return child_; }
-    // Sends a signal to the program.
-    void signal(int number) const;
+    const termios& settings_before() const { return program_.terminal_before(); }
+    // Sends a signal to the program (in a job, to the shell's process).
+    void signal(int number) const { program_.signal(number); }
 
 private:
     void drain(std::chrono::milliseconds limit);
 
-    int master_ = -1;
-    int child_ = -1;
-    int status_ = -1;
-    bool exited_ = false;
-    termios before_{};
+    Program program_;
     std::string screen_;
 };
 

@@ -56,7 +56,7 @@ TEST_F(TerminalEndings, BreakEndsRedirectedReportWithBreakAsLastBytes) {
     input.feed(riff::concat({"RIFF", riff::le32(16 * 2000 + 12), "AVI ", "idx1", riff::le32(16 * 2000)}));
     input.feed(riff::index_entry(4));
     const std::string report = dir.path() + "/feed.hdr";
-    harness::PtySession run({.args = {"FEED.AVI"}, .cwd = dir.path(), .stdout_file = report});
+    harness::PtySession run({.args = {"FEED.AVI"}, .cwd = dir.path(), .output = harness::Stream::file(report)});
     ASSERT_TRUE(run.wait_settings_changed());
     run.type("\x03");
     // The break is acted on at the report's next step: feed it steps.
@@ -128,7 +128,7 @@ TEST_F(TerminalEndings, TermAndHangupSignalsEndWithBreakAndTheTerminalRestored) 
     };
     for (const Case c : {Case{SIGTERM, false}, Case{SIGHUP, false}, Case{SIGTERM, true}}) {
         SCOPED_TRACE(testing::Message() << "signal " << c.signal << (c.paused_first ? ", paused" : ""));
-        harness::PtySession run({.args = {"BIG.AVI"}, .cwd = dir.path(), .stdin_from_dev_null = true});
+        harness::PtySession run({.args = {"BIG.AVI"}, .cwd = dir.path(), .input = harness::Stream::dev_null()});
         ASSERT_TRUE(run.wait_settings_changed());
         if (c.paused_first) {
             run.type("\x13");
@@ -163,7 +163,7 @@ TEST_F(TerminalEndings, ErrorOnConsolePromptsOnlyWhenInputIsTheTerminal) {
         EXPECT_TRUE(harness::same_settings(run.settings(), run.settings_before()));
     }
     {
-        harness::PtySession run({.args = {"OVER.AVI"}, .cwd = dir.path(), .stdin_from_dev_null = true});
+        harness::PtySession run({.args = {"OVER.AVI"}, .cwd = dir.path(), .input = harness::Stream::dev_null()});
         EXPECT_EQ(run.wait_exit(10s), 6);
         EXPECT_TRUE(contains(run.screen(), "\r\nOverflow in line "));
         EXPECT_FALSE(contains(run.screen(), prompt));
@@ -180,19 +180,25 @@ TEST_F(TerminalEndings, ConsoleEndingPromptsOnlyWhenAKeyCanAnswerAndEndsTheLine)
     const std::string report_last = " at address [0-9A-F]{4}:[0-9A-F]{4}\r\n$";
     struct Case {
         const char* what;
-        harness::PtyOptions options;
+        harness::ProgramOptions options;
         std::string_view key;  // typed once the watch holds the terminal; empty: none
         int status;
         std::string screen_ending;  // a pattern
     };
     const Case cases[] = {
         {"Ctrl+Alt+C, input redirected",
-         {.args = {"BIG.AVI"}, .cwd = dir.path(), .stdin_from_dev_null = true}, "\x1b\x03", 130,
+         {.args = {"BIG.AVI"}, .cwd = dir.path(), .input = harness::Stream::dev_null()}, "\x1b\x03", 130,
          break_last},
-        {"error in a background job", {.args = {"OVER.AVI"}, .cwd = dir.path(), .background = true},
+        {"error in a background job",
+         {.args = {"OVER.AVI"}, .cwd = dir.path(), .terminal = harness::Terminal{.job = harness::Job::background}},
          "", 6, report_last},
         {"error, the terminal not the controlling one",
-         {.args = {"OVER.AVI"}, .cwd = dir.path(), .not_controlling = true}, "", 6, report_last},
+         {.args = {"OVER.AVI"},
+          .cwd = dir.path(),
+          .terminal = harness::Terminal{.not_controlling = true}},
+         "",
+         6,
+         report_last},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -212,7 +218,7 @@ TEST_F(TerminalEndings, ConsoleEndingPromptsOnlyWhenAKeyCanAnswerAndEndsTheLine)
 
 TEST_F(TerminalEndings, PrinterEchoWithoutPrinterEndsWithDeviceUnavailable) {
     if (::access("/dev/lp0", F_OK) == 0) GTEST_SKIP() << "this machine has a printer port";
-    harness::PtySession run({.args = {"BIG.AVI"}, .cwd = dir.path(), .stdin_from_dev_null = true});
+    harness::PtySession run({.args = {"BIG.AVI"}, .cwd = dir.path(), .input = harness::Stream::dev_null()});
     ASSERT_TRUE(run.wait_settings_changed());
     run.type("\x10");
     EXPECT_EQ(run.wait_exit(20s), 68);
@@ -226,7 +232,7 @@ TEST_F(TerminalEndings, PrinterEchoHasNoEffectOnRedirectedReport) {
     harness::FifoInput input(dir, "FEED.AVI");
     input.feed(riff::concat({"RIFF", riff::le32(16 * 60 + 12), "AVI ", "idx1", riff::le32(16 * 60)}));
     const std::string report = dir.path() + "/feed.hdr";
-    harness::PtySession run({.args = {"FEED.AVI"}, .cwd = dir.path(), .stdout_file = report});
+    harness::PtySession run({.args = {"FEED.AVI"}, .cwd = dir.path(), .output = harness::Stream::file(report)});
     ASSERT_TRUE(run.wait_settings_changed());
     run.type("\x10");
     for (int i = 0; i < 60; ++i) {
@@ -248,7 +254,10 @@ TEST_F(TerminalEndings, BackgroundRunIsNeverStoppedAndLeavesTheTerminalAlone) {
     input.feed(riff::file(riff::chunk("JUNK", "abcd")));
     const std::string report = dir.path() + "/feed.hdr";
     harness::PtySession run(
-        {.args = {"FEED.AVI"}, .cwd = dir.path(), .stdout_file = report, .background = true});
+        {.args = {"FEED.AVI"},
+         .cwd = dir.path(),
+         .output = harness::Stream::file(report),
+         .terminal = harness::Terminal{.job = harness::Job::background}});
     // The report waits on the input meanwhile; its watch looks at the terminal.
     for (int i = 0; i < 20; ++i) {
         EXPECT_TRUE(run.still_running(20ms));
@@ -265,7 +274,7 @@ TEST_F(TerminalEndings, BackgroundRunIsNeverStoppedAndLeavesTheTerminalAlone) {
 // status 141, nothing is said on standard error (the terminal), and the
 // terminal is as before.
 TEST_F(TerminalEndings, ClosedPipeEndsTheRunWithStatus141) {
-    harness::PtySession run({.args = {"BIG.AVI"}, .cwd = dir.path(), .stdout_to_closed_pipe = true});
+    harness::PtySession run({.args = {"BIG.AVI"}, .cwd = dir.path(), .output = harness::Stream::gone_reader()});
     EXPECT_EQ(run.wait_exit(30s), 141);
     EXPECT_EQ(run.screen(), "");
     EXPECT_TRUE(harness::same_settings(run.settings(), run.settings_before()));
@@ -274,8 +283,8 @@ TEST_F(TerminalEndings, ClosedPipeEndsTheRunWithStatus141) {
 // Ctrl+Z: the terminal goes back as it was for the stop, and is taken again
 // when the program is continued in the foreground.
 TEST_F(TerminalEndings, StopHandsTheTerminalBackUntilContinued) {
-    harness::PtySession run({.args = {"BIG.AVI"}, .cwd = dir.path(), .stdin_from_dev_null = true,
-                             .job_control = true});
+    harness::PtySession run({.args = {"BIG.AVI"}, .cwd = dir.path(), .input = harness::Stream::dev_null(),
+                             .terminal = harness::Terminal{.job = harness::Job::foreground}});
     ASSERT_TRUE(run.wait_settings_changed());
     run.type("\x1a");
     bool restored = false;
@@ -298,7 +307,8 @@ TEST_F(TerminalEndings, StopHandsTheTerminalBackUntilContinued) {
 TEST_F(TerminalEndings, OneBreakSignalEndsAReportWaitingOnItsInput) {
     harness::FifoInput input(dir, "FEED.AVI");
     input.feed(riff::concat({"RIFF", riff::le32(100), "AVI "}));
-    harness::PtySession run({.args = {"FEED.AVI"}, .cwd = dir.path(), .stdin_from_dev_null = true});
+    harness::PtySession run(
+        {.args = {"FEED.AVI"}, .cwd = dir.path(), .input = harness::Stream::dev_null()});
     ASSERT_TRUE(run.wait_settings_changed());
     ASSERT_TRUE(run.wait_for("RIFF data = RIFF"));
     run.signal(SIGTERM);
@@ -310,28 +320,14 @@ TEST_F(TerminalEndings, OneBreakSignalEndsAReportWaitingOnItsInput) {
 // Set-up that cannot be had (here no descriptor left for the watch): a line
 // end, "Too many files", a line end, and its number as the status.
 TEST(StartUpFailure, KeepsItsFormAndFailureStatus) {
-    harness::TempDir dir;
-    const std::string out = dir.path() + "/out";
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        const int report = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int none = ::open("/dev/null", O_RDONLY);
-        ::dup2(report, STDOUT_FILENO);
-        ::dup2(none, STDIN_FILENO);
-        for (int fd = 3; fd < 1024; ++fd) ::close(fd);
-        // Room for the loader's one library at a time, not for a pipe.
-        const rlimit four{4, 4};
-        if (::chdir(VORNELIX_SOURCE_DIR "/examples") != 0 || ::setrlimit(RLIMIT_NOFILE, &four) != 0)
-            ::_exit(126);
-        ::execl(VORNELIX_BINARY, VORNELIX_BINARY, "2-Frames.AVI", static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 67);
-    EXPECT_EQ(harness::read_file(out), "\r\nToo many files\r\n");
+    // Room for the loader's one library at a time, not for a pipe.
+    const harness::ProgramResult run = harness::Program({.args = {"2-Frames.AVI"},
+                                                         .cwd = VORNELIX_SOURCE_DIR "/examples",
+                                                         .limits = {{RLIMIT_NOFILE, 4}}})
+                                           .wait();
+    ASSERT_EQ(run.start_failure, "");
+    EXPECT_EQ(run.exit_status, 67);
+    EXPECT_EQ(run.output, "\r\nToo many files\r\n");
 }
 
 }  // namespace

@@ -1,0 +1,82 @@
+#include "engine_run.hpp"
+
+#include <fcntl.h>
+#include <stdexcept>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include "runtime/console_writer.hpp"
+#include "runtime/redirected_writer.hpp"
+
+namespace harness {
+
+namespace {
+
+using namespace vornelix;
+
+void write_all(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n <= 0) throw std::runtime_error("writing the input failed");
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
+// The descriptor stays open as long as the input may be opened.
+ReportInput input_owning(int fd, bool is_device, std::string_view name) {
+    const std::shared_ptr<const int> owned(new int(fd), [](const int* held) {
+        ::close(*held);
+        delete held;
+    });
+    return {file_name_from_tail(name), [owned, is_device](const FileName&, CallSite, BreakWatch&) {
+                return BinaryFile(::dup(*owned), is_device);
+            }};
+}
+
+}  // namespace
+
+ReportInput memory_input(std::string_view bytes, std::string_view name) {
+    const int fd = ::memfd_create("vornelix-input", MFD_CLOEXEC);
+    if (fd < 0) throw std::runtime_error("memfd_create failed");
+    write_all(fd, bytes);
+    return input_owning(fd, false, name);
+}
+
+ReportInput pipe_input(std::string_view bytes, std::string_view name) {
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    write_all(ends[1], bytes);
+    ::close(ends[1]);
+    return input_owning(ends[0], true, name);
+}
+
+ReportInput descriptor_input(int fd, bool is_device, std::string_view name) {
+    return input_owning(::dup(fd), is_device, name);
+}
+
+Ending run_engine(const ReportInput& input, ByteSink& sink, const EngineOptions& options) {
+    OutputBuffer buffer(sink);
+    std::unique_ptr<LineWriter> writer;
+    if (options.writer == WriterKind::console)
+        writer = std::make_unique<ConsoleWriter>(buffer, options.width);
+    else
+        writer = std::make_unique<RedirectedWriter>(buffer);
+    const std::unique_ptr<LineWriter> around =
+        options.around_writer ? options.around_writer(*writer) : nullptr;
+    ReportOutput out(around ? *around : *writer, options.width);
+    BreakWatch keys;
+    if (options.break_requested) keys.post({.break_run = true});
+    return run_report(input, out, keys);
+}
+
+RunResult report_of(const ReportInput& input, const EngineOptions& options) {
+    StringSink sink;
+    const Ending ending = run_engine(input, sink, options);
+    return {exit_status(ending), sink.bytes(), {}};
+}
+
+RunResult report_of_bytes(std::string_view bytes, int width) {
+    return report_of(memory_input(bytes), {.width = width});
+}
+
+}  // namespace harness

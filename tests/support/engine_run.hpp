@@ -1,0 +1,48 @@
+// The report engine run in-process, set up as the program sets it up: an
+// input file of the test's, either byte writer at any line width, onto any
+// sink. Free of the test framework, so that the fuzzer uses it too.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "report/run_report.hpp"
+#include "run_result.hpp"
+#include "runtime/byte_sink.hpp"
+#include "runtime/line_writer.hpp"
+
+namespace harness {
+
+enum class WriterKind { redirected, console };
+
+struct EngineOptions {
+    WriterKind writer = WriterKind::redirected;
+    int width = 80;
+    bool break_requested = false;  // a break already asked for when the run starts
+    // Stands between the byte writer and the report output, when given.
+    std::function<std::unique_ptr<vornelix::LineWriter>(vornelix::LineWriter&)> around_writer;
+};
+
+// Input files under the name `name`: the bytes as a file in memory; the
+// bytes down a pipe (a device: read in order, every seek a no-op; they must
+// fit into the pipe); a descriptor of the test's, which each open duplicates,
+// so that it shares its position with the run. A file on disk is the
+// engine's own ReportInput{file_name_from_tail(path)}.
+vornelix::ReportInput memory_input(std::string_view bytes, std::string_view name = "input.avi");
+vornelix::ReportInput pipe_input(std::string_view bytes, std::string_view name = "input.avi");
+vornelix::ReportInput descriptor_input(int fd, bool is_device, std::string_view name = "input.avi");
+
+// The whole run onto `sink`, to its ending.
+vornelix::Ending run_engine(const vornelix::ReportInput& input, vornelix::ByteSink& sink,
+                            const EngineOptions& options = {});
+
+// The same with the output captured.
+RunResult report_of(const vornelix::ReportInput& input, const EngineOptions& options = {});
+
+// The whole report of these bytes as the input file, output redirected, at
+// line width `width`.
+RunResult report_of_bytes(std::string_view bytes, int width = 80);
+
+}  // namespace harness
