@@ -108,22 +108,4 @@ void chunk_walk(ReportSession& s, const FileName& name, const FileOpener& open) 
     s.put_line("Suggested use VORNELIX filename.AVI > filename.HDR");
 }
 
-WalkNext report_list(ReportSession& s, const Chunk&) {
-    FourCC list_type;
-    s.read_bytes(&list_type, sizeof list_type);
-    s.put_text("CHUNK type = ");
-    s.put_line(field_text(list_type));
-    return WalkNext::read_on;
-}
-
-WalkNext report_other(ReportSession& s, const Chunk& chunk) {
-    s.put_line("Unknown CHUNK type");
-    // A negative length, or the all-zero header read past the end of the file
-    // (or zero filler), ends the walk; any other empty chunk, such as a dropped
-    // frame, is stepped over.
-    const std::int32_t length = chunk.header.length.value();
-    const bool zero_id = field_text(chunk.header.id) == Text("\0\0\0\0", 4);
-    return length < 0 || (length == 0 && zero_id) ? WalkNext::last_chunk : WalkNext::next_chunk;
-}
-
 }  // namespace vornelix
