@@ -1,7 +1,7 @@
 #include "report/chunk_walk.hpp"
 
+#include "core/run_time_error.hpp"
 #include "report/reporters.hpp"
-#include "runtime/run_time_error.hpp"
 
 namespace vornelix {
 

@@ -2,8 +2,8 @@
 // each dispatched on its id, then the closing lines.
 #pragma once
 
+#include "input/file_name.hpp"
 #include "report/report_session.hpp"
-#include "runtime/file_name.hpp"
 
 namespace vornelix {
 

@@ -1,7 +1,7 @@
 #include "report/field_layout.hpp"
 
-#include "runtime/number_form.hpp"
-#include "runtime/run_time_error.hpp"
+#include "core/number_form.hpp"
+#include "core/run_time_error.hpp"
 
 namespace vornelix {
 

@@ -1,8 +1,8 @@
 // The index: every 16-byte entry, field by field. No seek afterwards: the walk
 // reads on from the byte after the last entry read.
+#include "core/run_time_error.hpp"
 #include "report/field_layout.hpp"
 #include "report/reporters.hpp"
-#include "runtime/run_time_error.hpp"
 
 namespace vornelix {
 

@@ -1,5 +1,5 @@
-// A chunk whose id no reporter claims: noted, then stepped over; an empty
-// chunk of zero bytes or a negative length is the last one walked.
+// A chunk whose id no reporter claims: noted, then stepped over. The all-zero
+// header read past the end of the file, or a negative length, ends the walk.
 #include "report/reporters.hpp"
 
 namespace vornelix {

@@ -1,6 +1,6 @@
 #include "report/report_session.hpp"
 
-#include "runtime/ending.hpp"
+#include "core/ending.hpp"
 
 namespace vornelix {
 

@@ -8,12 +8,12 @@
 #include <cstdint>
 #include <functional>
 
-#include "runtime/binary_file.hpp"
-#include "runtime/break_watch.hpp"
-#include "runtime/call_site.hpp"
-#include "runtime/file_name.hpp"
-#include "runtime/report_output.hpp"
-#include "runtime/text.hpp"
+#include "core/call_site.hpp"
+#include "core/text.hpp"
+#include "input/binary_file.hpp"
+#include "input/file_name.hpp"
+#include "keys/break_watch.hpp"
+#include "output/report_output.hpp"
 
 namespace vornelix {
 

@@ -2,8 +2,8 @@
 
 #include <new>
 
-#include "runtime/output_failure.hpp"
-#include "runtime/run_time_error.hpp"
+#include "core/run_time_error.hpp"
+#include "output/output_failure.hpp"
 
 namespace vornelix {
 

@@ -2,13 +2,13 @@
 // Every ending comes back here as an Ending; nothing exits the process.
 #pragma once
 
+#include "core/ending.hpp"
+#include "input/file_name.hpp"
+#include "input/open_binary.hpp"
+#include "keys/break_watch.hpp"
+#include "output/report_output.hpp"
 #include "report/chunk_walk.hpp"
 #include "report/report_session.hpp"
-#include "runtime/break_watch.hpp"
-#include "runtime/ending.hpp"
-#include "runtime/file_name.hpp"
-#include "runtime/open_binary.hpp"
-#include "runtime/report_output.hpp"
 
 namespace vornelix {
 

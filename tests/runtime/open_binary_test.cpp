@@ -1,4 +1,4 @@
-#include "runtime/open_binary.hpp"
+#include "input/open_binary.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,10 +14,10 @@
 #include <unistd.h>
 #include <vector>
 
+#include "core/ending.hpp"
+#include "core/run_time_error.hpp"
+#include "keys/break_watch.hpp"
 #include "report_harness.hpp"
-#include "runtime/break_watch.hpp"
-#include "runtime/ending.hpp"
-#include "runtime/run_time_error.hpp"
 
 namespace vornelix {
 namespace {

@@ -1,12 +1,12 @@
-#include "runtime/report_output.hpp"
+#include "output/report_output.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "runtime/byte_sink.hpp"
-#include "runtime/console_writer.hpp"
-#include "runtime/redirected_writer.hpp"
+#include "output/byte_sink.hpp"
+#include "output/console_writer.hpp"
+#include "output/redirected_writer.hpp"
 
 namespace vornelix {
 namespace {

@@ -9,12 +9,12 @@
 #include <thread>
 #include <unistd.h>
 
+#include "core/ending.hpp"
+#include "keys/break_watch.hpp"
+#include "output/byte_sink.hpp"
+#include "output/redirected_writer.hpp"
+#include "output/report_output.hpp"
 #include "report/report_session.hpp"
-#include "runtime/break_watch.hpp"
-#include "runtime/byte_sink.hpp"
-#include "runtime/ending.hpp"
-#include "runtime/redirected_writer.hpp"
-#include "runtime/report_output.hpp"
 
 namespace {
 
