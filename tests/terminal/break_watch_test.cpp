@@ -6,6 +6,7 @@
 #include <atomic>
 #include <functional>
 #include <optional>
+#include <string_view>
 #include <thread>
 #include <unistd.h>
 
@@ -67,6 +68,18 @@ std::optional<EndingReason> put_line(ReportSession& s, const char* line = "a lin
     return step([&] { s.put_line(line); });
 }
 
+// The session's input: a pipe that holds `bytes` and has no writer left.
+void open_pipe_holding(ReportSession& s, std::string_view bytes) {
+    int pipe_fds[2];
+    ASSERT_EQ(::pipe(pipe_fds), 0);
+    ASSERT_EQ(::write(pipe_fds[1], bytes.data(), bytes.size()),
+              static_cast<ssize_t>(bytes.size()));
+    ::close(pipe_fds[1]);
+    s.open({}, [&](const vornelix::FileName&, vornelix::CallSite, BreakWatch&) {
+        return vornelix::BinaryFile(pipe_fds[0], true);
+    });
+}
+
 TEST(BreakWatch, ReturnsAtOnceWithoutRequestsAndWithoutAWatch) {
     BreakWatch watch;
     WatchedSession output(watch);
@@ -103,15 +116,9 @@ TEST(BreakWatch, BreakDropsTypedKeysAndEndsBeforeTheStep) {
 // A break ends the run before the effect of every kind of step: the read
 // takes no byte, the seek moves nothing.
 TEST(BreakWatch, BreakEndsBeforeAReadOrASeek) {
-    int pipe_fds[2];
-    ASSERT_EQ(::pipe(pipe_fds), 0);
-    ASSERT_EQ(::write(pipe_fds[1], "abcdefgh", 8), 8);
-    ::close(pipe_fds[1]);
     BreakWatch watch;
     WatchedSession output(watch);
-    output.session.open({}, [&](const vornelix::FileName&, vornelix::CallSite, BreakWatch&) {
-        return vornelix::BinaryFile(pipe_fds[0], true);
-    });
+    open_pipe_holding(output.session, "abcdefgh");
     char field[4] = {};
     watch.post({.break_run = true});
     EXPECT_EQ(step([&] { output.session.read_bytes(field, 4); }), EndingReason::user_break);
@@ -128,16 +135,10 @@ TEST(BreakWatch, BreakEndsBeforeAReadOrASeek) {
 // step with its line: a break that comes inside either is acted on at the
 // start of the next, so "*Break*" always stands at the start of a line.
 TEST(BreakWatch, ALineAndTheReadBeforeItAreOneStep) {
-    int pipe_fds[2];
-    ASSERT_EQ(::pipe(pipe_fds), 0);
-    ASSERT_EQ(::write(pipe_fds[1], "abcd", 4), 4);
-    ::close(pipe_fds[1]);
     BreakWatch watch;
     WatchedSession output(watch);
     ReportSession& s = output.session;
-    s.open({}, [&](const vornelix::FileName&, vornelix::CallSite, BreakWatch&) {
-        return vornelix::BinaryFile(pipe_fds[0], true);
-    });
+    open_pipe_holding(s, "abcd");
     const auto whole_line = step([&] {
         char field[4];
         s.read_for_line(field, 4);
