@@ -2,18 +2,12 @@
 // each dispatched on its id, then the closing lines.
 #pragma once
 
-#include <functional>
-
+#include "input/file_name.hpp"
 #include "report/report_session.hpp"
-#include "runtime/file_name.hpp"
 
 namespace vornelix {
 
-// Opens the input file; a wait in the open (a long name, a FIFO) ends on a
-// break request through the watch it is given.
-using FileOpener = std::function<BinaryFile(const FileName&, CallSite, BreakWatch&)>;
-
-// Never returns: ends through end_program, a run-time error or a break.
-[[noreturn]] void chunk_walk(ReportSession& s, const FileName& name, const FileOpener& open);
+// Returns after the closing lines; a run-time error or a break unwinds out of it.
+void chunk_walk(ReportSession& s, const FileName& name, const FileOpener& open);
 
 }  // namespace vornelix

@@ -1,17 +1,15 @@
 #include "report/field_layout.hpp"
 
-#include "runtime/number_form.hpp"
-#include "runtime/run_time_error.hpp"
+#include "core/number_form.hpp"
+#include "core/run_time_error.hpp"
 
 namespace vornelix {
 
 namespace {
 
 void report_flag_notes(ReportSession& s, std::int32_t flags, std::span<const FlagNote> notes) {
-    for (const FlagNote& note : notes) {
-        s.check_break();
-        if ((flags & note.mask) > 0) s.out.put_line(note.note);
-    }
+    for (const FlagNote& note : notes)
+        if ((flags & note.mask) > 0) s.put_line(note.note);
 }
 
 }  // namespace
@@ -20,45 +18,44 @@ FieldValues report_fields(ReportSession& s, std::span<const FieldLine> layout, C
     FieldValues values{};
     for (std::size_t i = 0; i < layout.size(); ++i) {
         const FieldLine& row = layout[i];
-        s.check_break();
         switch (row.form) {
         case FieldForm::value: {
             Long field;
-            s.file.read_bytes(&field, sizeof field, where);
+            s.read_for_line(&field, sizeof field, where);
             values[i] = field.value();
-            s.out.put_labelled_number(row.label, values[i], CallSite::current(),
-                                      CallSite::current());
+            s.put_labelled_number(row.label, values[i], CallSite::current(),
+                                  CallSite::current());
             break;
         }
         case FieldForm::small_value: {
             Integer field;
-            s.file.read_bytes(&field, sizeof field, where);
+            s.read_for_line(&field, sizeof field, where);
             values[i] = field.value();
-            s.out.put_labelled_number(row.label, field.value(), CallSite::current(),
-                                      CallSite::current());
+            s.put_labelled_number(row.label, field.value(), CallSite::current(),
+                                  CallSite::current());
             break;
         }
         case FieldForm::byte_value: {
             ByteField<1> field;
-            s.file.read_bytes(&field, sizeof field, where);
+            s.read_for_line(&field, sizeof field, where);
             values[i] = char_code(field_text(field));
-            s.out.put_labelled_number(row.label, values[i], CallSite::current(),
-                                      CallSite::current());
+            s.put_labelled_number(row.label, values[i], CallSite::current(),
+                                  CallSite::current());
             break;
         }
         case FieldForm::code: {
             FourCC field;
-            s.file.read_bytes(&field, sizeof field, where);
-            s.out.put_text(row.label);
-            s.out.put_line(field_text(field));
+            s.read_for_line(&field, sizeof field, where);
+            s.put_text(row.label);
+            s.put_line(field_text(field));
             break;
         }
         case FieldForm::flags: {
             Long field;
-            s.file.read_bytes(&field, sizeof field, where);
+            s.read_for_line(&field, sizeof field, where);
             values[i] = field.value();
-            s.out.put_text(row.label);
-            s.out.put_line(hex_text(values[i]).text());
+            s.put_text(row.label);
+            s.put_line(hex_text(values[i]).text());
             report_flag_notes(s, values[i], row.notes);
             break;
         }
@@ -69,10 +66,8 @@ FieldValues report_fields(ReportSession& s, std::span<const FieldLine> layout, C
 
 void skip_entries(ReportSession& s, std::int32_t count, CallSite where) {
     ByteField<4> discarded;
-    for (std::int32_t entry = 1; entry <= count; entry = checked_add(entry, 1, where)) {
-        s.check_break();
-        s.file.read_bytes(&discarded, sizeof discarded, where);
-    }
+    for (std::int32_t entry = 1; entry <= count; entry = checked_add(entry, 1, where))
+        s.read_bytes(&discarded, sizeof discarded, where);
 }
 
 }  // namespace vornelix

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <span>
 
+#include "core/call_site.hpp"
+#include "core/text.hpp"
 #include "report/report_session.hpp"
-#include "runtime/call_site.hpp"
-#include "runtime/text.hpp"
 
 namespace vornelix {
 

@@ -34,9 +34,9 @@ static_assert(is_laid_out(main_avi_header, 56));
 
 }  // namespace
 
-WalkNext report_avih(ReportSession& s) {
+WalkNext report_avih(ReportSession& s, const Chunk&) {
     report_fields(s, main_avi_header);
-    return seek_next_chunk(s);
+    return WalkNext::next_chunk;
 }
 
 }  // namespace vornelix

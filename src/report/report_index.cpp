@@ -1,8 +1,8 @@
 // The index: every 16-byte entry, field by field. No seek afterwards: the walk
 // reads on from the byte after the last entry read.
+#include "core/run_time_error.hpp"
 #include "report/field_layout.hpp"
 #include "report/reporters.hpp"
-#include "runtime/run_time_error.hpp"
 
 namespace vornelix {
 
@@ -18,17 +18,14 @@ static_assert(is_laid_out(index_entry, 16));
 
 }  // namespace
 
-WalkNext report_index(ReportSession& s) {
-    s.check_break();
+WalkNext report_index(ReportSession& s, const Chunk& chunk) {
     // Floor of length / 16 on the signed length: -1 to -16 give -1, no entry.
-    const std::int32_t entries = s.header.length.value() >> 4;
+    const std::int32_t entries = chunk.header.length.value() >> 4;
     for (std::int32_t entry = 1; entry <= entries; entry = checked_add(entry, 1)) {
         report_fields(s, index_entry);
-        s.check_break();
-        s.out.put_line("");
-        s.check_break();
+        s.put_line("");
     }
-    return WalkNext::go_on;
+    return WalkNext::read_on;
 }
 
 }  // namespace vornelix

@@ -19,10 +19,10 @@ static_assert(entry_count < std::size(palette_change));
 
 }  // namespace
 
-WalkNext report_palette_change(ReportSession& s) {
+WalkNext report_palette_change(ReportSession& s, const Chunk&) {
     const std::int32_t entries = report_fields(s, palette_change)[entry_count];
     skip_entries(s, entries);
-    return seek_next_chunk(s);
+    return WalkNext::next_chunk;
 }
 
 }  // namespace vornelix

@@ -1,13 +1,19 @@
-// What the walk and its reporters share while a report runs: the records read
-// so far, the output, the input file and the user's key requests.
+// What the walk and its reporters share while a report runs: the output, the
+// input file and the user's key requests. Every read and every put is one of
+// the session's operations, and each step of the report begins with a look
+// at the requests, so a break lands between two steps and the printer-echo
+// key and the pause act there.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
-#include "runtime/binary_file.hpp"
-#include "runtime/break_watch.hpp"
-#include "runtime/report_output.hpp"
-#include "runtime/text.hpp"
+#include "core/call_site.hpp"
+#include "core/text.hpp"
+#include "input/binary_file.hpp"
+#include "input/file_name.hpp"
+#include "keys/break_watch.hpp"
+#include "output/report_output.hpp"
 
 namespace vornelix {
 
@@ -26,19 +32,130 @@ struct ChunkHeader {
 };
 static_assert(sizeof(ChunkHeader) == 8);
 
+// The chunk a reporter is given, read and placed by the walk.
+struct Chunk {
+    ChunkHeader header;
+    std::int32_t start;  // position() before the header
+    std::int32_t next;   // 1-based position of the byte after the body
+};
+
 // What the walk does after a reporter returns.
-enum class WalkNext { go_on, stop };
+enum class WalkNext {
+    next_chunk,  // seek to the byte after the body and read the next header there
+    read_on,     // read the next header where the reporter left the file
+    last_chunk,  // seek past the body, then close: nothing after it is reported
+};
 
-struct ReportSession {
-    ReportOutput& out;
-    BreakWatch& keys;
-    BinaryFile file;
+// Opens the input file; a wait in the open (a long name, a FIFO) ends on a
+// break request through the watch it is given.
+using FileOpener = std::function<BinaryFile(const FileName&, CallSite, BreakWatch&)>;
 
-    ChunkHeader header{};
-    std::int32_t header_start = 0;    // position() before the current header
-    std::int32_t next_chunk_pos = 0;  // 1-based position of the byte after the body
+class ReportSession {
+public:
+    ReportSession(ReportOutput& out, BreakWatch& keys) : out_(out), keys_(keys) {}
 
-    void check_break() { keys.check_break(); }
+    // A step of its own each.
+    void open(const FileName& name, const FileOpener& opener,
+              CallSite where = CallSite::current());
+    void read_bytes(void* field, std::size_t n, CallSite where = CallSite::current()) {
+        begin_step(where);
+        read(field, n, where);
+        end_step();
+    }
+    // The read at the start of a field's line: it and the line are one step.
+    void read_for_line(void* field, std::size_t n, CallSite where = CallSite::current()) {
+        begin_step(where);
+        read(field, n, where);
+    }
+    std::int32_t position(CallSite where = CallSite::current()) {
+        begin_step(where);
+        end_step();
+        return file_.position(where);
+    }
+    // A test of the last read: no step of its own.
+    bool at_end(CallSite where = CallSite::current()) const { return file_.at_end(where); }
+    void seek(std::int32_t p, CallSite where = CallSite::current()) {
+        begin_step(where);
+        file_.seek(p, where);
+        end_step();
+    }
+    void close(CallSite where = CallSite::current()) {
+        begin_step(where);
+        file_.close(where);
+        end_step();
+    }
+
+    // A line is one step, from its first put to its end. Labels keep what was
+    // settled about them at compile time; other texts are looked at as written.
+    void put_text(Label label, CallSite where = CallSite::current()) {
+        begin_step(where);
+        out_.put_text(label, where);
+    }
+    template <ReadText T>
+    void put_text(const T& text, CallSite where = CallSite::current()) {
+        begin_step(where);
+        out_.put_text(text, where);
+    }
+    void put_line(Label label, CallSite where = CallSite::current()) {
+        begin_step(where);
+        out_.put_line(label, where);
+        end_step();
+    }
+    template <ReadText T>
+    void put_line(const T& text, CallSite where = CallSite::current()) {
+        begin_step(where);
+        out_.put_line(text, where);
+        end_step();
+    }
+    // A field's line: its label and its number, each failing at its own site.
+    void put_labelled_number(Label label, std::int32_t value, CallSite label_where,
+                             CallSite value_where) {
+        begin_step(label_where);
+        out_.put_labelled_number(label, value, label_where, value_where);
+        end_step();
+    }
+    void put_long(std::int32_t value, LineEnd ending = LineEnd::keep_open,
+                  CallSite where = CallSite::current()) {
+        begin_step(where);
+        out_.put_long(value, ending, where);
+        if (ending == LineEnd::end_line) end_step();
+    }
+    void put_integer(std::int16_t value, LineEnd ending, CallSite where = CallSite::current()) {
+        put_long(value, ending, where);
+    }
+    // Empty lines, `count` of them in one step.
+    void put_blank_lines(int count, CallSite where = CallSite::current());
+
+    // Before the program waits (for a device's bytes, in a pause, for the
+    // prompt's key) or exits: the report so far reaches its reader. While the
+    // report runs, a failure is its run-time error at `where`; once the
+    // ending is written, a failure changes nothing.
+    void before_blocking(CallSite where = CallSite::current());
+
+    // The ending: from here on nothing is a step and before_blocking() raises
+    // nothing. A break that ended a wait has its pending requests (a printer
+    // echo switched before it, the typed keys) acted on first.
+    void begin_ending(bool by_break);
+    ReportOutput& output() { return out_; }
+    void close_quietly() { file_.close_quietly(); }
+
+private:
+    void begin_step(const CallSite& where) {
+        if (at_step_start_ && keys_.requests_waiting()) act_on_requests(where);
+        at_step_start_ = false;
+    }
+    void end_step() { at_step_start_ = true; }
+    void act_on_requests(const CallSite& where);
+    void read(void* field, std::size_t n, const CallSite& where) {
+        if (file_.read_would_wait(n, where)) before_blocking(where);
+        file_.read_bytes(field, n, where);
+    }
+
+    ReportOutput& out_;
+    BreakWatch& keys_;
+    BinaryFile file_;
+    bool at_step_start_ = true;
+    bool ending_ = false;
 };
 
 }  // namespace vornelix

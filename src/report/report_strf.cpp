@@ -27,12 +27,11 @@ static_assert(colours_used < std::size(bitmap_info_header));
 
 }  // namespace
 
-WalkNext report_strf(ReportSession& s) {
+WalkNext report_strf(ReportSession& s, const Chunk&) {
     const std::int32_t colour_count = report_fields(s, bitmap_info_header)[colours_used];
     // Only a count from 1 to 256 is a colour table to step over.
-    s.check_break();
     if (colour_count > 0 && colour_count < 257) skip_entries(s, colour_count);
-    return seek_next_chunk(s);
+    return WalkNext::next_chunk;
 }
 
 }  // namespace vornelix

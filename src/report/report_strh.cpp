@@ -26,9 +26,9 @@ static_assert(is_laid_out(stream_header, 56));
 
 }  // namespace
 
-WalkNext report_strh(ReportSession& s) {
+WalkNext report_strh(ReportSession& s, const Chunk&) {
     report_fields(s, stream_header);
-    return seek_next_chunk(s);
+    return WalkNext::next_chunk;
 }
 
 }  // namespace vornelix

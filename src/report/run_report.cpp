@@ -2,8 +2,8 @@
 
 #include <new>
 
-#include "runtime/output_failure.hpp"
-#include "runtime/run_time_error.hpp"
+#include "core/run_time_error.hpp"
+#include "output/output_failure.hpp"
 
 namespace vornelix {
 
@@ -34,54 +34,46 @@ StretchEnd run_to_ending(Stretch stretch) {
 
 // The ending's own text behind the report, "*Break*" or the error report,
 // and everything put out.
-void write_ending(ReportOutput& out, const StretchEnd& end) {
+void write_ending(ReportSession& session, const StretchEnd& end) {
+    ReportOutput& out = session.output();
     if (end.ending.reason == EndingReason::user_break) {
         // At the start of a line, with no line end before or after it.
         out.write_system("*Break*");
     } else if (end.ending.reason == EndingReason::run_time_error) {
         out.write_system(error_report(end.ending.error_number, end.location));
     }
-    out.flush_quietly();
+    session.before_blocking();
 }
 
 }  // namespace
 
-Ending run_report(const ReportInput& input, ReportOutput& out, BreakWatch& keys) {
-    ReportSession session{out, keys, BinaryFile{}};
-    // A read that must wait (a device) first puts out the report so far (a
-    // failure to put it out is located at this flush), and a break ends the
-    // wait.
-    const FileOpener open = [&input, &out](const FileName& name, CallSite where,
-                                           BreakWatch& watch) {
-        BinaryFile file = input.open(name, where, watch);
-        file.on_wait([&out] { out.flush(); }, &watch);
-        return file;
-    };
-    // The printer-echo key switches this output's echo; a pause first puts
-    // the report so far out.
-    struct AttachedOutput {
-        BreakWatch& keys;
-        ~AttachedOutput() { keys.attach_output(nullptr); }
-    } attached{keys};
-    keys.attach_output(&out);
-    StretchEnd end = run_to_ending([&] { chunk_walk(session, input.name, open); });
+Ending run_report(const ReportInput& input, ReportSession& session) {
+    StretchEnd end = run_to_ending([&] { chunk_walk(session, input.name, input.open); });
     // The normal end stands only when the closing lines reached the reader
     // whole; a failure here is located at this flush.
-    if (end.ending.reason == EndingReason::normal_end) end = run_to_ending([&] { out.flush(); });
+    if (end.ending.reason == EndingReason::normal_end)
+        end = run_to_ending([&] { session.before_blocking(); });
+    session.begin_ending(end.ending.reason == EndingReason::user_break);
     try {
-        write_ending(out, end);
+        write_ending(session, end);
     } catch (const ProgramEnd&) {
         // A break ended a wait for the reader while the ending was written:
         // the run ends as a break, and the output takes only what it can
         // without waiting.
         end.ending = {EndingReason::user_break};
-        write_ending(out, end);
+        session.begin_ending(true);
+        write_ending(session, end);
     } catch (const std::bad_alloc&) {
         // No memory for the error report's text: the ending keeps its number.
     }
     // A file still open after an error or a break is closed without a word.
-    session.file.close_quietly();
+    session.close_quietly();
     return end.ending;
+}
+
+Ending run_report(const ReportInput& input, ReportOutput& out, BreakWatch& keys) {
+    ReportSession session(out, keys);
+    return run_report(input, session);
 }
 
 }  // namespace vornelix

@@ -2,12 +2,13 @@
 // Every ending comes back here as an Ending; nothing exits the process.
 #pragma once
 
+#include "core/ending.hpp"
+#include "input/file_name.hpp"
+#include "input/open_binary.hpp"
+#include "keys/break_watch.hpp"
+#include "output/report_output.hpp"
 #include "report/chunk_walk.hpp"
-#include "runtime/break_watch.hpp"
-#include "runtime/ending.hpp"
-#include "runtime/file_name.hpp"
-#include "runtime/open_binary.hpp"
-#include "runtime/report_output.hpp"
+#include "report/report_session.hpp"
 
 namespace vornelix {
 
@@ -21,7 +22,10 @@ struct ReportInput {
 // Runs the report to its ending: the error report is written to the output
 // for a run-time error, the file is closed, and the output is flushed. A break
 // that ends a wait for the output while the ending is written makes the
-// ending a break.
+// ending a break. The session stays for what the process does after the
+// report (the key prompt, the exit), which waits through its before_blocking().
+Ending run_report(const ReportInput& input, ReportSession& session);
+// The same in a session of its own.
 Ending run_report(const ReportInput& input, ReportOutput& out, BreakWatch& keys);
 
 }  // namespace vornelix

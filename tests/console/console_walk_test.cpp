@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "output/cp437_glyphs.hpp"
 #include "pty_harness.hpp"
 #include "report_harness.hpp"
 #include "riff_builder.hpp"
-#include "runtime/cp437_glyphs.hpp"
 
 namespace {
 

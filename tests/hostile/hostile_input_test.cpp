@@ -7,11 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include "core/ending.hpp"
 #include "hostile_inputs.hpp"
 #include "hostile_run.hpp"
 #include "placed_file.hpp"
 #include "report_harness.hpp"
-#include "runtime/ending.hpp"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "runtime/about_texts.hpp"
+#include "app/about_texts.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "runtime/file_name.hpp"
+#include "input/file_name.hpp"
 
 namespace vornelix {
 namespace {

@@ -1,4 +1,4 @@
-#include "runtime/binary_file.hpp"
+#include "input/binary_file.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <string>
 #include <unistd.h>
 
+#include "core/run_time_error.hpp"
 #include "report_harness.hpp"
-#include "runtime/run_time_error.hpp"
 
 namespace vornelix {
 namespace {

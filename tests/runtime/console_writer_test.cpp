@@ -1,10 +1,10 @@
-#include "runtime/console_writer.hpp"
+#include "output/console_writer.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "runtime/byte_sink.hpp"
+#include "output/byte_sink.hpp"
 
 namespace vornelix {
 namespace {

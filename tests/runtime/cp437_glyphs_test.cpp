@@ -1,4 +1,4 @@
-#include "runtime/cp437_glyphs.hpp"
+#include "output/cp437_glyphs.hpp"
 
 #include <gtest/gtest.h>
 

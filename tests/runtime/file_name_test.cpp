@@ -1,4 +1,4 @@
-#include "runtime/file_name.hpp"
+#include "input/file_name.hpp"
 
 #include <gtest/gtest.h>
 

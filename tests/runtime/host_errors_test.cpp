@@ -1,10 +1,10 @@
-#include "runtime/host_errors.hpp"
+#include "core/host_errors.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 
-#include "runtime/run_time_error.hpp"
+#include "core/run_time_error.hpp"
 
 namespace vornelix {
 namespace {

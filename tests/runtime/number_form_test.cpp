@@ -1,4 +1,4 @@
-#include "runtime/number_form.hpp"
+#include "core/number_form.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "runtime/open_binary.hpp"
+#include "input/open_binary.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,10 +14,10 @@
 #include <unistd.h>
 #include <vector>
 
+#include "core/ending.hpp"
+#include "core/run_time_error.hpp"
+#include "keys/break_watch.hpp"
 #include "report_harness.hpp"
-#include "runtime/break_watch.hpp"
-#include "runtime/ending.hpp"
-#include "runtime/run_time_error.hpp"
 
 namespace vornelix {
 namespace {
@@ -157,7 +157,9 @@ TEST(OpenBinary, NameResolvedIgnoringCaseComponentByComponent) {
 
 TEST(OpenBinary, DeviceOpensAndReadsNothing) {
     BinaryFile file = open_binary(file_name_from_tail("/dev/null"));
-    EXPECT_TRUE(file.is_device());
+    // A device cannot be positioned: the seek leaves it where it was.
+    file.seek(5);
+    EXPECT_EQ(file.position(), 0);
     char field[8] = {1, 1, 1, 1, 1, 1, 1, 1};
     file.read_bytes(field, 8);
     EXPECT_EQ(std::string(field, 8), std::string(8, '\0'));
@@ -202,7 +204,8 @@ TEST(OpenBinary, FifoWaitsForALateWriter) {
     ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
     BreakWatch keys;
     BinaryFile file = open_binary(file_name_from_tail(path), &keys);
-    EXPECT_TRUE(file.is_device());
+    file.seek(3);
+    EXPECT_EQ(file.position(), 0);
     std::thread writer([&path] {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         const int fd = ::open(path.c_str(), O_WRONLY);

@@ -1,4 +1,4 @@
-#include "runtime/byte_sink.hpp"
+#include "output/byte_sink.hpp"
 
 #include <gtest/gtest.h>
 

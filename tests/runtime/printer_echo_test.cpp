@@ -1,7 +1,7 @@
 // The printer echo of the console report: what the printer receives, and a
 // printer that is missing or full ending the report with its own error at the
 // report's call.
-#include "runtime/printer_echo.hpp"
+#include "output/printer_echo.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@
 #include <string>
 
 #include "report_harness.hpp"
-#include "runtime/byte_sink.hpp"
-#include "runtime/console_writer.hpp"
-#include "runtime/report_output.hpp"
-#include "runtime/run_time_error.hpp"
+#include "output/byte_sink.hpp"
+#include "output/console_writer.hpp"
+#include "output/report_output.hpp"
+#include "core/run_time_error.hpp"
 
 namespace vornelix {
 namespace {

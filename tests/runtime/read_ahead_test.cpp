@@ -10,8 +10,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "input/binary_file.hpp"
 #include "report_harness.hpp"
-#include "runtime/binary_file.hpp"
 
 namespace vornelix {
 namespace {

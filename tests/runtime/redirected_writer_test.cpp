@@ -1,10 +1,10 @@
-#include "runtime/redirected_writer.hpp"
+#include "output/redirected_writer.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "runtime/byte_sink.hpp"
+#include "output/byte_sink.hpp"
 
 namespace vornelix {
 namespace {

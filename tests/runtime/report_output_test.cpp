@@ -1,4 +1,4 @@
-#include "runtime/report_output.hpp"
+#include "output/report_output.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "runtime/byte_sink.hpp"
-#include "runtime/console_writer.hpp"
-#include "runtime/output_failure.hpp"
-#include "runtime/redirected_writer.hpp"
-#include "runtime/run_time_error.hpp"
+#include "output/byte_sink.hpp"
+#include "output/console_writer.hpp"
+#include "output/output_failure.hpp"
+#include "output/redirected_writer.hpp"
+#include "core/run_time_error.hpp"
 
 namespace vornelix {
 namespace {

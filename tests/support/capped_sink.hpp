@@ -10,7 +10,7 @@
 #include <limits>
 #include <string>
 
-#include "runtime/byte_sink.hpp"
+#include "output/byte_sink.hpp"
 
 namespace harness {
 

@@ -5,8 +5,8 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include "runtime/console_writer.hpp"
-#include "runtime/redirected_writer.hpp"
+#include "output/console_writer.hpp"
+#include "output/redirected_writer.hpp"
 
 namespace harness {
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <string_view>
 
+#include "output/byte_sink.hpp"
+#include "output/line_writer.hpp"
 #include "report/run_report.hpp"
 #include "run_result.hpp"
-#include "runtime/byte_sink.hpp"
-#include "runtime/line_writer.hpp"
 
 namespace harness {
 

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "capped_sink.hpp"
-#include "runtime/run_time_error.hpp"
+#include "core/run_time_error.hpp"
 
 namespace harness {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/ending.hpp"
 #include "engine_run.hpp"
-#include "runtime/ending.hpp"
 
 namespace harness {
 

@@ -1,16 +1,21 @@
-// check_break in-process: the order in which it fetches the requests, the
-// pause's wait, and the break ending; no terminal involved.
+// The user's requests in-process: the order in which the report fetches them
+// at the start of a step, the pause's wait, and the break ending; no terminal
+// involved.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <optional>
+#include <string_view>
 #include <thread>
+#include <unistd.h>
 
-#include "runtime/break_watch.hpp"
-#include "runtime/byte_sink.hpp"
-#include "runtime/ending.hpp"
-#include "runtime/redirected_writer.hpp"
-#include "runtime/report_output.hpp"
+#include "core/ending.hpp"
+#include "keys/break_watch.hpp"
+#include "output/byte_sink.hpp"
+#include "output/redirected_writer.hpp"
+#include "output/report_output.hpp"
+#include "report/report_session.hpp"
 
 namespace {
 
@@ -18,17 +23,18 @@ using vornelix::BreakWatch;
 using vornelix::EndingReason;
 using vornelix::KeyRequests;
 using vornelix::ProgramEnd;
+using vornelix::ReportSession;
 
-// A keyboard that counts what check_break asks of it.
+// A keyboard that counts what the watch asks of it.
 struct CountingKeyboard final : vornelix::KeyboardSource {
     int installs = 0, discards = 0;
     void install() override { ++installs; }
     void discard_typed_keys() override { ++discards; }
 };
 
-// An output whose buffer shows whether it was flushed (a pause flushes before
+// A session whose output shows whether it was flushed (a pause flushes before
 // it waits) and which counts the printer-echo switches.
-struct WatchedOutput {
+struct WatchedSession {
     struct EchoCounting final : vornelix::LineWriter {
         explicit EchoCounting(vornelix::OutputBuffer& out) : inner(out) {}
         int columns_used() const override { return inner.columns_used(); }
@@ -40,74 +46,143 @@ struct WatchedOutput {
         vornelix::RedirectedWriter inner;
         std::atomic<int> toggles = 0;
     };
+    explicit WatchedSession(BreakWatch& keys) : session(out, keys) {}
     vornelix::StringSink sink;
     vornelix::OutputBuffer buffer{sink};
     EchoCounting writer{buffer};
     vornelix::ReportOutput out{writer, 80};
+    ReportSession session;
 };
 
-// check_break's ending: the reason it threw, or none when it returned.
-std::optional<EndingReason> check(BreakWatch& watch) {
+// The ending a step of the report met, or none when it went through.
+std::optional<EndingReason> step(const std::function<void()>& run) {
     try {
-        watch.check_break();
+        run();
     } catch (const ProgramEnd& end) {
         return end.reason;
     }
     return std::nullopt;
 }
 
-TEST(BreakWatch, ReturnsAtOnceWithoutRequestsAndWithoutAWatch) {
-    BreakWatch watch;
-    EXPECT_EQ(check(watch), std::nullopt);
-    watch.post({});
-    EXPECT_EQ(check(watch), std::nullopt);
+std::optional<EndingReason> put_line(ReportSession& s, const char* line = "a line") {
+    return step([&] { s.put_line(line); });
 }
 
-TEST(BreakWatch, FirstCallInstallsTheWatchOnce) {
+// The session's input: a pipe that holds `bytes` and has no writer left.
+void open_pipe_holding(ReportSession& s, std::string_view bytes) {
+    int pipe_fds[2];
+    ASSERT_EQ(::pipe(pipe_fds), 0);
+    ASSERT_EQ(::write(pipe_fds[1], bytes.data(), bytes.size()),
+              static_cast<ssize_t>(bytes.size()));
+    ::close(pipe_fds[1]);
+    s.open({}, [&](const vornelix::FileName&, vornelix::CallSite, BreakWatch&) {
+        return vornelix::BinaryFile(pipe_fds[0], true);
+    });
+}
+
+TEST(BreakWatch, ReturnsAtOnceWithoutRequestsAndWithoutAWatch) {
+    BreakWatch watch;
+    WatchedSession output(watch);
+    EXPECT_EQ(put_line(output.session), std::nullopt);
+    watch.post({});
+    EXPECT_EQ(put_line(output.session), std::nullopt);
+    output.out.flush();
+    EXPECT_EQ(output.sink.bytes(), "a line\r\na line\r\n");
+}
+
+TEST(BreakWatch, FirstLookInstallsTheWatchOnce) {
     CountingKeyboard keyboard;
     BreakWatch watch(keyboard);
+    WatchedSession output(watch);
     EXPECT_EQ(keyboard.installs, 0);
-    EXPECT_EQ(check(watch), std::nullopt);
-    EXPECT_EQ(check(watch), std::nullopt);
+    EXPECT_EQ(put_line(output.session), std::nullopt);
+    EXPECT_EQ(put_line(output.session), std::nullopt);
     EXPECT_EQ(keyboard.installs, 1);
 }
 
-TEST(BreakWatch, BreakDropsTypedKeysAndEnds) {
+TEST(BreakWatch, BreakDropsTypedKeysAndEndsBeforeTheStep) {
     CountingKeyboard keyboard;
     BreakWatch watch(keyboard);
+    WatchedSession output(watch);
     watch.post({.break_run = true});
-    EXPECT_EQ(check(watch), EndingReason::user_break);
+    EXPECT_EQ(put_line(output.session, "not written"), EndingReason::user_break);
     EXPECT_EQ(keyboard.discards, 1);
-    // Fetched: it does not end the next call again.
-    EXPECT_EQ(check(watch), std::nullopt);
+    // Fetched: it does not end the next step again.
+    EXPECT_EQ(put_line(output.session), std::nullopt);
+    output.out.flush();
+    EXPECT_EQ(output.sink.bytes(), "a line\r\n");
+}
+
+// A break ends the run before the effect of every kind of step: the read
+// takes no byte, the seek moves nothing.
+TEST(BreakWatch, BreakEndsBeforeAReadOrASeek) {
+    BreakWatch watch;
+    WatchedSession output(watch);
+    open_pipe_holding(output.session, "abcdefgh");
+    char field[4] = {};
+    watch.post({.break_run = true});
+    EXPECT_EQ(step([&] { output.session.read_bytes(field, 4); }), EndingReason::user_break);
+    watch.post({.break_run = true});
+    EXPECT_EQ(step([&] { output.session.read_for_line(field, 4); }), EndingReason::user_break);
+    watch.post({.break_run = true});
+    EXPECT_EQ(step([&] { output.session.seek(3); }), EndingReason::user_break);
+    EXPECT_EQ(output.session.position(), 0);
+    output.session.read_bytes(field, 4);
+    EXPECT_EQ(std::string(field, 4), "abcd");
+}
+
+// A line is one step from its first put to its end, and a field's read is one
+// step with its line: a break that comes inside either is acted on at the
+// start of the next, so "*Break*" always stands at the start of a line.
+TEST(BreakWatch, ALineAndTheReadBeforeItAreOneStep) {
+    BreakWatch watch;
+    WatchedSession output(watch);
+    ReportSession& s = output.session;
+    open_pipe_holding(s, "abcd");
+    const auto whole_line = step([&] {
+        char field[4];
+        s.read_for_line(field, 4);
+        watch.post({.break_run = true});
+        s.put_text("Field = ");
+        s.put_text(vornelix::Text(field, 4));
+        s.put_long(7, vornelix::LineEnd::end_line);
+    });
+    EXPECT_EQ(whole_line, std::nullopt);
+    EXPECT_EQ(step([&] { s.put_blank_lines(2); }), EndingReason::user_break);
+    const auto two_blank_lines = step([&] {
+        s.put_blank_lines(2);
+        watch.post({.break_run = true});
+    });
+    EXPECT_EQ(two_blank_lines, std::nullopt);
+    EXPECT_EQ(put_line(s), EndingReason::user_break);
+    output.out.flush();
+    EXPECT_EQ(output.sink.bytes(), "Field = abcd 7 \r\n\r\n\r\n");
 }
 
 TEST(BreakWatch, PauseAndBreakPendingTogetherEndWithoutWaiting) {
-    WatchedOutput output;
     BreakWatch watch;
-    watch.attach_output(&output.out);
+    WatchedSession output(watch);
     output.out.put_line("held in the buffer");
     watch.post({.break_run = true, .pause = true});
-    EXPECT_EQ(check(watch), EndingReason::user_break);
+    EXPECT_EQ(put_line(output.session), EndingReason::user_break);
     // A pause would have put the line out before waiting (and waited for ever).
     EXPECT_EQ(output.sink.bytes(), "");
     EXPECT_FALSE(watch.paused());
 }
 
 TEST(BreakWatch, PrinterEchoIsSwitchedBeforeTheBreakEnds) {
-    WatchedOutput output;
     BreakWatch watch;
-    watch.attach_output(&output.out);
+    WatchedSession output(watch);
     watch.post({.break_run = true, .printer_echo = true});
-    EXPECT_EQ(check(watch), EndingReason::user_break);
+    EXPECT_EQ(put_line(output.session), EndingReason::user_break);
     EXPECT_EQ(output.writer.toggles, 1);
     watch.post({.printer_echo = true});
-    EXPECT_EQ(check(watch), std::nullopt);
+    EXPECT_EQ(put_line(output.session), std::nullopt);
     EXPECT_EQ(output.writer.toggles, 2);
 }
 
-// A pause waits inside check_break, with the report so far put out, until
-// the next request: another pause request resumes, a break ends.
+// A pause waits at the start of a step, with the report so far put out,
+// until the next request: another pause request resumes, a break ends.
 TEST(BreakWatch, PauseWaitsUntilTheNextRequest) {
     struct Case {
         const char* name;
@@ -123,9 +198,8 @@ TEST(BreakWatch, PauseWaitsUntilTheNextRequest) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        WatchedOutput output;
         BreakWatch watch;
-        watch.attach_output(&output.out);
+        WatchedSession output(watch);
         output.out.put_line("before the pause");
         watch.post({.pause = true});
         std::thread keyboard([&] {
@@ -137,7 +211,7 @@ TEST(BreakWatch, PauseWaitsUntilTheNextRequest) {
                 watch.post({.pause = true});
             }
         });
-        const auto ending = check(watch);
+        const auto ending = step([&] { output.session.put_text(""); });
         keyboard.join();
         EXPECT_EQ(ending, c.ending);
         EXPECT_EQ(output.sink.bytes(), "before the pause\r\n");

@@ -1,9 +1,9 @@
 // The keys as the watch tells them apart, and what each asks for.
 #include <gtest/gtest.h>
 
-#include "runtime/key_decoder.hpp"
-#include "runtime/printer_echo.hpp"
-#include "runtime/line_writer.hpp"
+#include "keys/key_decoder.hpp"
+#include "output/line_writer.hpp"
+#include "output/printer_echo.hpp"
 #include "report_harness.hpp"
 
 namespace {

@@ -1,0 +1,137 @@
+// The process edge: the standard streams, the command tail, where the report
+// goes, the keyboard watch, then the walk; after an error or a break on the
+// console the key prompt; the terminal is handed back and the ending becomes
+// the exit status.
+#include <csignal>
+#include <exception>
+#include <memory>
+#include <new>
+#include <string>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+#include "app/about_texts.hpp"
+#include "app/key_prompt.hpp"
+#include "app/process_keyboard.hpp"
+#include "app/standard_streams.hpp"
+#include "core/host_errors.hpp"
+#include "core/run_time_error.hpp"
+#include "output/byte_sink.hpp"
+#include "output/console_writer.hpp"
+#include "output/output_setup.hpp"
+#include "output/redirected_writer.hpp"
+#include "report/run_report.hpp"
+
+namespace {
+
+bool standard_output_is_a_pipe() {
+    struct stat status {};
+    return ::fstat(STDOUT_FILENO, &status) == 0 &&
+           (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode));
+}
+
+// Bytes about an ending: a failure to write them changes nothing.
+void write_quietly(int fd, vornelix::Text bytes) {
+    try {
+        vornelix::FdSink(fd).write(bytes);
+    } catch (const vornelix::DeviceFailure&) {
+    } catch (const vornelix::ReaderGone&) {
+    }
+}
+
+// What the program needs before the report cannot be had: a line end, the
+// message and a line end, with no location and no prompt; the status is the
+// error's number. Nothing is allocated: memory may be what is missing.
+int start_up_failure(int number) {
+    write_quietly(STDOUT_FILENO, "\r\n");
+    write_quietly(STDOUT_FILENO, vornelix::error_text(number));
+    write_quietly(STDOUT_FILENO, "\r\n");
+    return number;
+}
+
+// No descriptor free is "Too many files"; any other want (memory, a thread)
+// is "Out of memory".
+int start_up_error(int host_error) {
+    using namespace vornelix;
+    const int number = run_time_error_for(HostOperation::open_file, host_error);
+    return number == error::too_many_files ? number : error::out_of_memory;
+}
+
+// A redirected report keeps its error report where the user may not look:
+// one line on standard error says what ended the run, and nothing else ever
+// goes there.
+void tell_error_on_standard_error(const vornelix::FileName& name, int number) {
+    try {
+        write_quietly(STDERR_FILENO, "vornelix: " + name.typed + ": " +
+                                         std::string(vornelix::error_text(number)) +
+                                         " (error " + std::to_string(number) + ")\n");
+    } catch (const std::bad_alloc&) {
+        // No memory for the line: the report and the status still tell.
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace vornelix;
+    if (const int failure = open_closed_standard_streams())
+        return start_up_failure(start_up_error(failure));
+    // A reader that has gone and a file size limit arrive as failed writes,
+    // which end the run with its own ending rather than a signal's.
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
+    // --help and --version answer before anything starts: no watch, no terminal taken.
+    if (const auto about = about_text_for(argc, argv))
+        return write_about_text(STDOUT_FILENO, *about);
+
+    const OutputSetup setup = detect_output_setup();
+    std::unique_ptr<ProcessKeyboard> keyboard;
+    std::unique_ptr<FdSink> standard_output;
+    std::unique_ptr<OutputBuffer> buffer;
+    std::unique_ptr<LineWriter> writer;
+    std::unique_ptr<ReportInput> input;
+    try {
+        keyboard = std::make_unique<ProcessKeyboard>(standard_output_is_a_pipe());
+        const ReportDescriptor report = open_report_descriptor();
+        standard_output = report.is_socket
+                              ? std::make_unique<FdSink>(report.fd, FdSink::socket_write)
+                              : std::make_unique<FdSink>(report.fd);
+        standard_output->end_waits_on_break(keyboard->watch.requests());
+        buffer = std::make_unique<OutputBuffer>(*standard_output);
+        if (setup.output_redirected)
+            writer = std::make_unique<RedirectedWriter>(*buffer);
+        else
+            writer = std::make_unique<ConsoleWriter>(*buffer, setup.line_width);
+        input = std::make_unique<ReportInput>(
+            ReportInput{file_name_from_tail(command_tail(argc, argv))});
+    } catch (const std::system_error& failure) {
+        // No descriptor, no thread or no memory for the watch or the output.
+        return start_up_failure(start_up_error(failure.code().value()));
+    } catch (const std::exception&) {
+        return start_up_failure(error::out_of_memory);
+    }
+    ReportOutput out(*writer, setup.line_width);
+    ReportSession session(out, keyboard->watch.requests());
+
+    Ending ending = run_report(*input, session);
+    const bool prompted_ending = ending.reason == EndingReason::run_time_error ||
+                                 ending.reason == EndingReason::user_break;
+    try {
+        if (prompted_ending && key_prompt_can_wait() &&
+            key_prompt(session, *keyboard) == PromptEnd::second_break) {
+            // Asked twice: the process ends now, with the terminal as it was.
+            keyboard->hand_back();
+            return exit_status({EndingReason::user_break});
+        }
+        out.end_open_line();
+        session.before_blocking();
+    } catch (const ProgramEnd&) {
+        // A break ended the prompt's wait for a terminal that took nothing.
+        ending = {EndingReason::user_break};
+    }
+    keyboard->hand_back();
+    if (ending.reason == EndingReason::run_time_error && setup.output_redirected)
+        tell_error_on_standard_error(input->name, ending.error_number);
+    return exit_status(ending);
+}

@@ -1,0 +1,27 @@
+// The keys and signals of the process: its one signal source, the terminal's
+// modes, and the watch thread that reads both while the report runs.
+#pragma once
+
+#include "keys/keyboard_watch.hpp"
+#include "keys/signal_source.hpp"
+#include "keys/terminal_modes.hpp"
+
+namespace vornelix {
+
+struct ProcessKeyboard {
+    // Throws std::system_error when a descriptor or the thread cannot be made.
+    explicit ProcessKeyboard(bool report_goes_down_a_pipe)
+        : terminal(!report_goes_down_a_pipe), watch(signals, terminal) {}
+
+    // The ending: the watch stops and the terminal gets back its settings.
+    void hand_back() {
+        watch.stop();
+        terminal.restore();
+    }
+
+    SignalSource signals;
+    TerminalModes terminal;
+    KeyboardWatch watch;
+};
+
+}  // namespace vornelix

@@ -1,0 +1,98 @@
+#include "core/run_time_error.hpp"
+
+#include <cstdint>
+#include <string_view>
+
+namespace vornelix {
+
+namespace {
+
+struct MessageEntry {
+    std::uint16_t code;  // 1000h + the error number
+    Text text;
+};
+
+constexpr std::uint16_t code_of(int number) { return static_cast<std::uint16_t>(0x1000 + number); }
+
+constexpr MessageEntry message_table[] = {
+    {code_of(error::illegal_function_call), "Illegal function call"},
+    {code_of(error::overflow), "Overflow"},
+    {code_of(error::out_of_memory), "Out of memory"},
+    {code_of(error::device_timeout), "Device timeout"},
+    {code_of(error::device_fault), "Device fault"},
+    {code_of(error::out_of_paper), "Out of paper"},
+    {code_of(error::bad_file_name_or_number), "Bad file name or number"},
+    {code_of(error::file_not_found), "File not found"},
+    {code_of(error::bad_file_mode), "Bad file mode"},
+    {code_of(error::file_already_open), "File already open"},
+    {code_of(error::device_io_error), "Device I/O error"},
+    {code_of(error::disk_full), "Disk full"},
+    {code_of(error::bad_record_number), "Bad record number"},
+    {code_of(error::bad_file_name), "Bad file name"},
+    {code_of(error::too_many_files), "Too many files"},
+    {code_of(error::device_unavailable), "Device unavailable"},
+    {code_of(error::permission_denied), "Permission denied"},
+    {code_of(error::disk_not_ready), "Disk not ready"},
+    {code_of(error::disk_media_error), "Disk-media error"},
+    {code_of(error::path_file_access_error), "Path/File access error"},
+    {code_of(error::path_not_found), "Path not found"},
+    {code_of(error::unprintable), "Unprintable error"},
+};
+
+// The fixed pieces of the error report, in the order they are written.
+constexpr Text piece_in = " in ";
+constexpr Text piece_line = "line ";
+constexpr Text piece_no_line_number = "No line number in ";
+constexpr Text piece_module = "module ";
+constexpr Text module_name = "VORNELIX";
+constexpr Text piece_at_address = " at address ";
+
+void append_hex4(std::string& out, std::uint16_t value) {
+    constexpr char digits[] = "0123456789ABCDEF";
+    for (int shift = 12; shift >= 0; shift -= 4) out += digits[(value >> shift) & 0xF];
+}
+
+}  // namespace
+
+void raise_error(int number, CallSite where) { throw RunTimeError{number, where}; }
+
+Text error_text(int number) {
+    for (const MessageEntry& entry : message_table)
+        if (entry.code == code_of(number)) return entry.text;
+    return error_text(error::unprintable);
+}
+
+std::string error_report(int number, FailureLocation location) {
+    std::string out = "\r\n";
+    out += error_text(number);
+    out += piece_in;
+    out += piece_line;
+    out += piece_no_line_number;
+    out += piece_module;
+    out += module_name;
+    out += piece_at_address;
+    append_hex4(out, location.segment);
+    out += ':';
+    append_hex4(out, location.offset);
+    out += "\r\n";
+    return out;
+}
+
+FailureLocation failure_location(const CallSite& site) {
+    // FNV-1a over the file's base name, line and column: stable across build
+    // directories, distinct for distinct sites.
+    std::string_view file = site.file_name();
+    if (auto slash = file.find_last_of('/'); slash != std::string_view::npos)
+        file.remove_prefix(slash + 1);
+    std::uint32_t hash = 2166136261u;
+    auto mix = [&hash](std::uint32_t byte) {
+        hash ^= byte;
+        hash *= 16777619u;
+    };
+    for (char c : file) mix(static_cast<unsigned char>(c));
+    for (std::uint32_t value : {site.line(), site.column()})
+        for (int shift = 0; shift < 32; shift += 8) mix((value >> shift) & 0xFF);
+    return {static_cast<std::uint16_t>(hash >> 16), static_cast<std::uint16_t>(hash & 0xFFFF)};
+}
+
+}  // namespace vornelix

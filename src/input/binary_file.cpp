@@ -1,0 +1,195 @@
+#include "input/binary_file.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <poll.h>
+#include <unistd.h>
+#include <utility>
+
+#include "core/descriptor_wait.hpp"
+#include "core/host_errors.hpp"
+#include "core/run_time_error.hpp"
+
+namespace vornelix {
+
+namespace {
+
+// The window grows from first_span to read_ahead while the reads go on
+// through the file, and starts small again after a jump, so that stepping over
+// a large frame reads little more than the header behind it.
+constexpr std::size_t read_ahead = 64 * 1024;
+constexpr std::size_t first_span = 4 * 1024;
+
+[[noreturn]] void raise_read_error(int host_error, bool is_device, const CallSite& where) {
+    raise_error(run_time_error_for(is_device ? HostOperation::read_device : HostOperation::read_file,
+                                   host_error),
+                where);
+}
+
+}  // namespace
+
+BinaryFile::BinaryFile(int fd, bool is_device, const BreakNotice* breaks)
+    : fd_(fd), is_device_(is_device), window_(std::make_unique<unsigned char[]>(read_ahead)),
+      breaks_(breaks) {}
+
+BinaryFile::BinaryFile(BinaryFile&& other) noexcept { *this = std::move(other); }
+
+BinaryFile& BinaryFile::operator=(BinaryFile&& other) noexcept {
+    if (this != &other) {
+        close_quietly();
+        fd_ = std::exchange(other.fd_, -1);
+        is_device_ = other.is_device_;
+        offset_ = other.offset_;
+        last_read_full_ = other.last_read_full_;
+        window_ = std::move(other.window_);
+        window_start_ = other.window_start_;
+        window_size_ = std::exchange(other.window_size_, 0);
+        window_span_ = other.window_span_;
+        breaks_ = other.breaks_;
+        awaiting_writer_ = other.awaiting_writer_;
+    }
+    return *this;
+}
+
+void BinaryFile::raise_not_open(const CallSite& where) {
+    raise_error(error::bad_file_name_or_number, where);
+}
+
+std::size_t BinaryFile::read_at(unsigned char* into, std::size_t n, std::int64_t at,
+                                const CallSite& where) {
+    std::size_t got = 0;
+    while (got < n) {
+        ssize_t k = ::pread(fd_, into + got, n - got, static_cast<off_t>(at) + got);
+        if (k < 0 && errno == EINTR) continue;
+        if (k < 0) raise_read_error(errno, false, where);
+        if (k == 0) break;
+        got += static_cast<std::size_t>(k);
+    }
+    return got;
+}
+
+void BinaryFile::wait_until_readable() {
+    if (wait_for_descriptor(fd_, POLLIN, breaks_ ? breaks_->wake_fd() : -1) == WaitResult::woken)
+        end_wait_for_break();
+}
+
+// What the device has ready, behind the bytes from `consumed` on that are not
+// read yet; never waits.
+BinaryFile::Fill BinaryFile::fill_from_device(std::int64_t consumed, const CallSite& where) {
+    const auto unread = static_cast<std::size_t>(window_start_ + window_size_ - consumed);
+    std::memmove(window_.get(), window_.get() + (window_size_ - unread), unread);
+    window_start_ = consumed;
+    window_size_ = unread;
+    if (window_size_ == read_ahead) return Fill::more;
+    for (;;) {
+        const ssize_t k = ::read(fd_, window_.get() + window_size_, read_ahead - window_size_);
+        if (k < 0 && errno == EINTR) continue;
+        if (k < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return Fill::none_yet;
+        if (k < 0) raise_read_error(errno, true, where);
+        if (k == 0) return Fill::ended;
+        window_size_ += static_cast<std::size_t>(k);
+        return Fill::more;
+    }
+}
+
+std::size_t BinaryFile::ready_bytes(std::int64_t consumed) const {
+    return static_cast<std::size_t>(window_start_ + window_size_ - consumed);
+}
+
+bool BinaryFile::device_would_wait(std::size_t n, const CallSite& where) {
+    require_open(where);
+    // A FIFO without a writer yet reads as ended: its first read waits.
+    if (awaiting_writer_) return true;
+    while (ready_bytes(offset_) < n) {
+        switch (fill_from_device(offset_, where)) {
+        case Fill::more:
+            if (window_size_ == read_ahead) return false;  // a field larger than the window
+            break;
+        case Fill::none_yet:
+            return true;
+        case Fill::ended:
+            return false;  // the read comes up short at once
+        }
+    }
+    return false;
+}
+
+// A device is read without blocking, so that every wait for its bytes is one
+// that a break can end. Its bytes come in blocks, as many as it has ready.
+std::size_t BinaryFile::read_device(unsigned char* field, std::size_t n, const CallSite& where) {
+    if (awaiting_writer_) {
+        wait_until_readable();
+        awaiting_writer_ = false;
+    }
+    std::int64_t consumed = offset_;
+    std::size_t got = 0;
+    for (;;) {
+        const std::size_t take = std::min(n - got, ready_bytes(consumed));
+        std::memcpy(field + got, window_.get() + (consumed - window_start_), take);
+        got += take;
+        consumed += static_cast<std::int64_t>(take);
+        if (got == n) break;
+        const Fill fill = fill_from_device(consumed, where);
+        if (fill == Fill::ended) break;
+        if (fill == Fill::none_yet) wait_until_readable();
+    }
+    return got;
+}
+
+void BinaryFile::read_slow(unsigned char* field, std::size_t n, const CallSite& where) {
+    std::size_t got;
+    if (is_device_) {
+        got = read_device(field, n, where);
+    } else if (n <= read_ahead) {
+        window_span_ = std::max(next_window_span(), n);
+        window_start_ = offset_;
+        window_size_ = read_at(window_.get(), window_span_, offset_, where);
+        got = std::min(n, window_size_);
+        std::memcpy(field, window_.get(), got);
+    } else {
+        got = read_at(field, n, offset_, where);
+    }
+    if (offset_ + static_cast<std::int64_t>(got) > largest_position)
+        raise_error(error::bad_record_number, where);
+    offset_ += static_cast<std::int32_t>(got);
+    last_read_full_ = got == n;
+    std::memset(field + got, 0, n - got);
+}
+
+std::size_t BinaryFile::next_window_span() const {
+    // A read that starts in the window or within one more span of it goes on
+    // through the file; any other read follows a jump over a body.
+    const std::int64_t from_start = offset_ - window_start_;
+    const bool reads_on =
+        from_start >= 0 && from_start <= 2 * static_cast<std::int64_t>(window_span_);
+    return reads_on ? std::clamp(window_span_ * 2, first_span, read_ahead) : first_span;
+}
+
+void BinaryFile::seek(std::int32_t p, CallSite where) {
+    require_open(where);
+    if (is_device_) return;
+    if (p <= 0) raise_error(error::bad_record_number, where);
+    offset_ = p - 1;
+    last_read_full_ = true;
+}
+
+void BinaryFile::close(CallSite where) {
+    if (fd_ < 0) return;  // no file open: passed over without a word
+    const int fd = std::exchange(fd_, -1);
+    window_.reset();
+    window_size_ = 0;
+    if (::close(fd) != 0 && errno != EINTR)
+        raise_error(run_time_error_for(is_device_ ? HostOperation::close_device
+                                                  : HostOperation::close_file,
+                                       errno),
+                    where);
+}
+
+void BinaryFile::close_quietly() {
+    if (fd_ < 0) return;
+    ::close(std::exchange(fd_, -1));
+    window_.reset();
+    window_size_ = 0;
+}
+
+}  // namespace vornelix

@@ -1,0 +1,82 @@
+#include "input/open_binary.hpp"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <optional>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "core/host_errors.hpp"
+#include "core/run_time_error.hpp"
+#include "core/text.hpp"
+#include "input/name_resolution.hpp"
+
+namespace vornelix {
+
+namespace {
+
+bool is_directory(const std::string& path) {
+    struct stat info;
+    return ::stat(path.empty() ? "." : path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// A reserved device name: four letters of a DOS device and a colon.
+std::optional<int> reserved_device_error(std::string_view name) {
+    if (name.size() < 5 || name[4] != ':') return std::nullopt;
+    std::string device(name.substr(0, 4));
+    for (char& c : device) c = ascii_upper(c);
+    if (device == "PIPE") return error::device_unavailable;
+    if (device == "COM1" || device == "COM2") {
+        const char* port = device == "COM1" ? "/dev/ttyS0" : "/dev/ttyS1";
+        return ::access(port, F_OK) == 0 ? error::bad_file_mode : error::device_unavailable;
+    }
+    for (std::string_view reserved : {"KYBD", "SCRN", "CONS", "LPT1", "LPT2", "LPT3"})
+        if (device == reserved) return error::bad_file_mode;
+    return std::nullopt;
+}
+
+int open_error(int host_error, const std::string& path) {
+    const int number = run_time_error_for(HostOperation::open_file, host_error);
+    if (number != error::file_not_found) return number;
+    // Missing: the file itself, or a directory on the way to it.
+    const std::size_t slash = path.find_last_of('/');
+    const std::string parent = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    return is_directory(parent) ? error::file_not_found : error::path_not_found;
+}
+
+}  // namespace
+
+BinaryFile open_binary(const FileName& file, const BreakNotice* breaks, CallSite where) {
+    const std::string& name = file.name;
+    if (name.empty()) raise_error(error::bad_file_name_or_number, where);
+    if (auto device_error = reserved_device_error(name)) raise_error(*device_error, where);
+
+    const std::string_view last = std::string_view(name).substr(name.find_last_of('/') + 1);
+    if (last.find_first_of("*?") != std::string_view::npos) raise_error(error::bad_file_name, where);
+
+    const std::string path = resolve_path(file, breaks, where);
+    // Not blocking: the open of a FIFO returns at once, and the wait for its
+    // writer is the first read's, where a break ends it.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) raise_error(open_error(errno, path), where);
+
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+        ::close(fd);
+        raise_error(error::path_file_access_error, where);
+    }
+    // A device stays non-blocking (its own open file description): its reads
+    // wait in poll, beside the break watch.
+    const bool is_device = !S_ISREG(info.st_mode);
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (!is_device && (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0)) {
+        ::close(fd);
+        raise_error(error::device_io_error, where);
+    }
+    BinaryFile opened(fd, is_device, breaks);
+    if (S_ISFIFO(info.st_mode)) opened.wait_for_writer();
+    return opened;
+}
+
+}  // namespace vornelix

@@ -1,0 +1,64 @@
+// The keyboard watch of the running program: the keys of the controlling
+// terminal and the signals that stand for a break, turned into requests for
+// the report. It runs in its own thread, which only reads, decodes and
+// posts; the report acts on the requests between its steps, and what ends
+// the process is decided at its edge.
+//
+// The terminal is taken only while the program is in its foreground, and
+// handed back before a stop (Ctrl+Z) and taken again after it.
+#pragma once
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "keys/break_watch.hpp"
+#include "keys/key_decoder.hpp"
+#include "keys/signal_source.hpp"
+#include "keys/terminal_modes.hpp"
+
+namespace vornelix {
+
+class KeyboardWatch final : public KeyboardSource {
+public:
+    // The watch thread starts here; keys are read from install() on. Throws
+    // std::system_error when the thread or its wake-up descriptor cannot be made.
+    KeyboardWatch(SignalSource& signals, TerminalModes& terminal);
+    ~KeyboardWatch() override;
+    KeyboardWatch(const KeyboardWatch&) = delete;
+    KeyboardWatch& operator=(const KeyboardWatch&) = delete;
+
+    BreakWatch& requests() { return requests_; }
+
+    void install() override;
+    void discard_typed_keys() override;
+
+    // The thread stops: from here on the signals and the keys are the
+    // caller's (the key prompt's, then the ending's).
+    void stop();
+
+private:
+    void run();
+    void watch_once();
+    void wake_thread();
+    void handle_signal(int number);
+    void read_keys();
+    void post_keys(const std::vector<Key>& keys);
+    bool may_read_keys() const;
+
+    SignalSource& signals_;
+    TerminalModes& terminal_;
+    BreakWatch requests_{*this};
+    KeyDecoder decoder_;
+    int wake_ = -1;  // the thread's own wake-ups: look again, or stop
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> installed_{false};
+    bool thread_running_ = false;
+    std::thread thread_;
+};
+
+// The stop that Ctrl+Z asks for: the terminal goes back to the shell as it
+// was for it. After the continue, whoever reads keys takes it again.
+void stop_for_the_shell(SignalSource& signals, TerminalModes& terminal);
+
+}  // namespace vornelix

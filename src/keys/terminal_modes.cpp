@@ -1,0 +1,50 @@
+#include "keys/terminal_modes.hpp"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace vornelix {
+
+TerminalModes::TerminalModes(bool may_take) : may_take_(may_take) {
+    fd_ = ::open("/dev/tty", O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    if (fd_ < 0 && (errno == EMFILE || errno == ENFILE))
+        throw std::system_error(errno, std::generic_category(), "/dev/tty");
+}
+
+TerminalModes::~TerminalModes() {
+    restore();
+    if (fd_ >= 0) ::close(fd_);
+}
+
+bool TerminalModes::in_foreground() const {
+    const pid_t group = ::tcgetpgrp(fd_);
+    return group >= 0 && group == ::getpgrp();
+}
+
+void TerminalModes::take() {
+    if (taken() || !usable()) return;
+    termios now{};
+    if (::tcgetattr(fd_, &now) != 0) return;
+    termios keys = now;
+    keys.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON);
+    keys.c_iflag &= ~static_cast<tcflag_t>(IXON);
+    keys.c_cc[VMIN] = 1;
+    keys.c_cc[VTIME] = 0;
+    if (::tcsetattr(fd_, TCSANOW, &keys) != 0) return;
+    before_ = now;
+    taken_.store(true, std::memory_order_release);
+}
+
+void TerminalModes::restore() {
+    if (!taken()) return;
+    ::tcsetattr(fd_, TCSANOW, &before_);
+    taken_.store(false, std::memory_order_release);
+}
+
+void TerminalModes::discard_typed_keys() {
+    if (taken()) ::tcflush(fd_, TCIFLUSH);
+}
+
+}  // namespace vornelix

@@ -1,0 +1,46 @@
+// The controlling terminal, taken over only as far as the keys need it (no
+// echo, no line editing, no XON/XOFF, so Ctrl+S arrives) and handed back as
+// it was.
+#pragma once
+
+#include <atomic>
+#include <termios.h>
+
+namespace vornelix {
+
+class TerminalModes {
+public:
+    // Opens the controlling terminal, if there is one. A report that goes down
+    // a pipe never takes it: the pipe's reader may be a pager on the same
+    // terminal. Throws std::system_error when no descriptor is free.
+    explicit TerminalModes(bool may_take);
+    ~TerminalModes();
+    TerminalModes(const TerminalModes&) = delete;
+    TerminalModes& operator=(const TerminalModes&) = delete;
+
+    // The terminal's descriptor, -1 when there is none.
+    int fd() const { return fd_; }
+    // A terminal whose keys the program may read: there, not hung up, and
+    // not forbidden by a pipe.
+    bool usable() const { return fd_ >= 0 && !gone_ && may_take_; }
+    bool in_foreground() const;
+    // Taken: the keys arrive one at a time, unechoed. Does nothing when the
+    // terminal is not usable or its settings cannot be changed.
+    void take();
+    // Back as it was before take().
+    void restore();
+    bool taken() const { return taken_.load(std::memory_order_acquire); }
+    // Every key typed so far is dropped (only from a terminal taken).
+    void discard_typed_keys();
+    // The terminal hung up: no key can come any more.
+    void mark_gone() { gone_ = true; }
+
+private:
+    bool may_take_;
+    int fd_ = -1;
+    bool gone_ = false;
+    std::atomic<bool> taken_{false};
+    termios before_{};
+};
+
+}  // namespace vornelix

@@ -1,0 +1,2 @@
+#include "report/run_report.hpp"
+  #  include "core/ending.hpp"

@@ -1,0 +1,4 @@
+#pragma once
+#include <string_view>
+#include "core/call_site.hpp"
+#include "report/report_session.hpp"

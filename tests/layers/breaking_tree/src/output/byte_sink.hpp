@@ -1,0 +1,2 @@
+#pragma once
+#include "byte_sink_detail.hpp"
