@@ -15,6 +15,7 @@
 #include "app/key_prompt.hpp"
 #include "app/process_keyboard.hpp"
 #include "app/standard_streams.hpp"
+#include "app/unheard_break.hpp"
 #include "core/host_errors.hpp"
 #include "core/run_time_error.hpp"
 #include "output/byte_sink.hpp"
@@ -93,6 +94,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<ReportInput> input;
     try {
         keyboard = std::make_unique<ProcessKeyboard>(standard_output_is_a_pipe());
+        end_at_once_on_unheard_break(*keyboard);
         const ReportDescriptor report = open_report_descriptor();
         standard_output = report.is_socket
                               ? std::make_unique<FdSink>(report.fd, FdSink::socket_write)

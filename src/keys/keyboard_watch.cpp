@@ -67,10 +67,11 @@ void KeyboardWatch::handle_signal(int number) {
         return;
     }
     if (!is_break_signal(number)) return;  // SIGCONT: the next look does the rest
+    // A break that comes while one is still pending: every wait that polls
+    // has ended on the first already, so the report is held where none does.
+    if (auto tell = tell_unheard_break_.load(); tell && requests_.break_pending()) tell();
     // The interrupt key is the break key; while paused it only resumes. The
-    // other signals end the run even from a pause. A break that comes while
-    // one is still pending is the same request: every wait of the run has
-    // ended on the first already.
+    // other signals end the run even from a pause.
     if (number == SIGINT && !requests_.break_pending())
         post_keys({Key::break_key});
     else

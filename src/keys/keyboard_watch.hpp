@@ -37,6 +37,12 @@ public:
     // caller's (the key prompt's, then the ending's).
     void stop();
 
+    // Called from the watch thread when a break signal comes while an earlier
+    // break is still unheard: the report is held in a call that no wait
+    // covers (a stalled printer, a file system that does not answer). What
+    // to do about it is the process edge's to say.
+    void on_unheard_break(void (*tell)()) { tell_unheard_break_.store(tell); }
+
 private:
     void run();
     void watch_once();
@@ -50,6 +56,7 @@ private:
     TerminalModes& terminal_;
     BreakWatch requests_{*this};
     KeyDecoder decoder_;
+    std::atomic<void (*)()> tell_unheard_break_{nullptr};
     int wake_ = -1;  // the thread's own wake-ups: look again, or stop
     std::atomic<bool> stop_{false};
     std::atomic<bool> installed_{false};
