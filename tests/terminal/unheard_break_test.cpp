@@ -15,7 +15,7 @@ namespace {
 using namespace std::chrono_literals;
 
 // The status of a child held in a plain blocking read that no break wakes,
-// after `signals` break signals; -1 when it was still held 3 s later.
+// after `signals` break signals; -1 when it was still held 1.5 s later.
 int status_after_break_signals(int signals, bool ended_at_once) {
     int held[2];
     if (::pipe(held) != 0) return -2;
@@ -35,7 +35,7 @@ int status_after_break_signals(int signals, bool ended_at_once) {
         std::this_thread::sleep_for(100ms);
     }
     int status = 0;
-    for (auto waited = 0ms; waited < 3000ms; waited += 10ms) {
+    for (auto waited = 0ms; waited < 1500ms; waited += 10ms) {
         if (::waitpid(child, &status, WNOHANG) == child)
             return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
         std::this_thread::sleep_for(10ms);
