@@ -6,6 +6,7 @@
 #include <exception>
 #include <memory>
 #include <new>
+#include <poll.h>
 #include <string>
 #include <sys/stat.h>
 #include <system_error>
@@ -63,6 +64,10 @@ int start_up_error(int host_error) {
 // one line on standard error says what ended the run, and nothing else ever
 // goes there.
 void tell_error_on_standard_error(const vornelix::FileName& name, int number) {
+    // The watch has stopped and the break signals are held: a standard error
+    // that takes nothing now (a full pipe) is passed over rather than waited on.
+    pollfd error_output{STDERR_FILENO, POLLOUT, 0};
+    if (::poll(&error_output, 1, 100) != 1 || !(error_output.revents & POLLOUT)) return;
     try {
         write_quietly(STDERR_FILENO, "vornelix: " + name.typed + ": " +
                                          std::string(vornelix::error_text(number)) +

@@ -16,8 +16,9 @@ struct HostErrorRow {
     int open_file, read_file, read_device, close_file, close_device, write_printer, write_output;
 };
 
-// A medium taken out of its drive is a drive that is not ready; a device's
-// read fails as a device, whatever the cause; the printer's complaints come
+// A medium taken out of its drive is a drive that is not ready, and a system
+// without memory for the call is out of memory; otherwise a device's read
+// fails as a device, whatever the cause; the printer's complaints come
 // as the parallel port's lines: paper out, busy, off line; the report's output
 // is full (a disk, a quota, the file size limit, whose SIGXFSZ is ignored) or
 // fails as a device.

@@ -29,8 +29,17 @@ constexpr std::size_t first_span = 4 * 1024;
 }  // namespace
 
 BinaryFile::BinaryFile(int fd, bool is_device, const BreakNotice* breaks)
-    : fd_(fd), is_device_(is_device), window_(std::make_unique<unsigned char[]>(read_ahead)),
-      breaks_(breaks) {}
+    : is_device_(is_device), breaks_(breaks) {
+    // The descriptor is this file's from the start: no memory for the
+    // read-ahead must not leave it open.
+    try {
+        window_ = std::make_unique<unsigned char[]>(read_ahead);
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+    fd_ = fd;
+}
 
 BinaryFile::BinaryFile(BinaryFile&& other) noexcept { *this = std::move(other); }
 

@@ -67,8 +67,7 @@ void KeyboardWatch::handle_signal(int number) {
         return;
     }
     if (!is_break_signal(number)) return;  // SIGCONT: the next look does the rest
-    // A break that comes while one is still pending: every wait that polls
-    // has ended on the first already, so the report is held where none does.
+    // A break that comes before the report has acted on the one before.
     if (auto tell = tell_unheard_break_.load(); tell && requests_.break_pending()) tell();
     // The interrupt key is the break key; while paused it only resumes. The
     // other signals end the run even from a pause.

@@ -37,10 +37,11 @@ public:
     // caller's (the key prompt's, then the ending's).
     void stop();
 
-    // Called from the watch thread when a break signal comes while an earlier
-    // break is still unheard: the report is held in a call that no wait
-    // covers (a stalled printer, a file system that does not answer). What
-    // to do about it is the process edge's to say.
+    // Called from the watch thread when a break signal comes before the
+    // report has acted on an earlier one: the user has asked twice, and the
+    // report may be held in a call that no wait covers (a stalled printer, a
+    // file system that does not answer). What to do is the process edge's to
+    // say.
     void on_unheard_break(void (*tell)()) { tell_unheard_break_.store(tell); }
 
 private:

@@ -30,7 +30,7 @@ int find_line_width() {
 }  // namespace
 
 OutputSetup detect_output_setup() {
-    return {!::isatty(STDOUT_FILENO), !::isatty(STDIN_FILENO), find_line_width()};
+    return {!::isatty(STDOUT_FILENO), find_line_width()};
 }
 
 }  // namespace vornelix

@@ -6,7 +6,7 @@
 
 #include "core/host_errors.hpp"
 #include "core/run_time_error.hpp"
-#include "output/line_writer.hpp"
+#include "output/output_failure.hpp"
 
 namespace vornelix {
 

@@ -69,3 +69,24 @@ TEST_F(StandardError, NothingOnStandardErrorWhenTheReportIsOnTheTerminal) {
 }
 
 }  // namespace
+
+namespace {
+
+// Standard error a pipe that is full and never read: the line cannot be
+// told, and the run still ends with its error's status rather than waiting
+// on it (by then no break could end that wait).
+TEST_F(StandardError, FullStandardErrorIsPassedOver) {
+    harness::ProgramOptions options;
+    options.args = {"missing.avi"};
+    options.cwd = dir.path();
+    options.script =
+        "mkfifo full; (exec 3<full; sleep 30) & exec 2>full; "
+        "head -c 65536 /dev/zero >&2; exec \"$V\" \"$@\"";
+    options.time_bound = std::chrono::seconds(5);
+    harness::Program program(options);
+    const harness::ProgramResult run = program.wait();
+    EXPECT_TRUE(run.ended);
+    EXPECT_EQ(run.exit_status, 53);
+}
+
+}  // namespace
