@@ -56,7 +56,14 @@ public:
     }
     // Makes byte p (1-based) the next one read; p below 1 is error 63. Does
     // nothing on a device.
-    void seek(std::int32_t p, CallSite where = CallSite::current());
+    // Inline: the walk seeks past every chunk.
+    void seek(std::int32_t p, CallSite where = CallSite::current()) {
+        require_open(where);
+        if (is_device_) return;
+        if (p <= 0) raise_bad_position(where);
+        offset_ = p - 1;
+        last_read_full_ = true;
+    }
     // True only after a read that came up short, until the next full read or seek.
     bool at_end(CallSite where = CallSite::current()) const {
         require_open(where);
@@ -82,6 +89,7 @@ private:
         if (fd_ < 0) raise_not_open(where);
     }
     [[noreturn]] static void raise_not_open(const CallSite& where);
+    [[noreturn]] static void raise_bad_position(const CallSite& where);
     void read_slow(unsigned char* field, std::size_t n, const CallSite& where);
     std::size_t next_window_span() const;
     std::size_t read_device(unsigned char* field, std::size_t n, const CallSite& where);

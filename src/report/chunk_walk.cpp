@@ -15,14 +15,14 @@ using Reporter = WalkNext (*)(ReportSession&, const Chunk&);
 struct DispatchRow {
     std::uint32_t id;  // the id's code_word
     Reporter report;
-    Text note;
+    Label note;
     CallSite site;
 };
 
 constexpr DispatchRow reported(Text id, Reporter report, CallSite site = CallSite::current()) {
-    return {code_word(id), report, {}, site};
+    return {code_word(id), report, "", site};
 }
-constexpr DispatchRow noted(Text id, Text note, CallSite site = CallSite::current()) {
+constexpr DispatchRow noted(Text id, Label note, CallSite site = CallSite::current()) {
     return {code_word(id), nullptr, note, site};
 }
 
@@ -39,7 +39,7 @@ constexpr DispatchRow dispatch_table[] = {
     reported("idx1", report_index),
     noted("JUNK", "Stepping over JUNK !"),
 };
-constexpr DispatchRow any_other_id = {0, report_other, {}, CallSite::current()};
+constexpr DispatchRow any_other_id = {0, report_other, "", CallSite::current()};
 
 const DispatchRow& row_for(const FourCC& chunk_id) {
     const std::uint32_t id = code_word(chunk_id);
