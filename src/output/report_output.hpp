@@ -109,13 +109,16 @@ public:
     }
 
     // The items, then a line end: put one by one, each failing at its own
-    // site. A line that fits whole goes out as one piece. The items are
-    // copies, so that the bytes written cannot be taken to change them.
+    // site. A line that fits whole goes out as one piece.
     template <typename... Items>
-    [[gnu::always_inline]] void put_line_of(Items... items) {
+    [[gnu::always_inline]] void put_line_of(const Items&... items) {
         if (redirected_ && (ordinary(items) && ...)) {
-            if (char* at = line_room((size_of(items) + ...), LineEnd::end_line)) {
-                ((at = place(items, at)), ...);
+            const std::size_t sizes[] = {size_of(items)...};
+            std::size_t size = 0;
+            for (std::size_t item_size : sizes) size += item_size;
+            if (char* at = line_room(size, LineEnd::end_line)) {
+                const std::size_t* item_size = sizes;
+                ((at = place(items, *item_size++, at)), ...);
                 return;
             }
         }
@@ -202,16 +205,15 @@ private:
     static std::size_t size_of(const LabelItem& item) { return item.label.text().size(); }
     static std::size_t size_of(const TextItem& item) { return item.text.size(); }
     static std::size_t size_of(const NumberItem& item) { return number_text_size(item.value); }
-    static char* place(const LabelItem& item, char* at) {
+    static char* place(const LabelItem& item, std::size_t size, char* at) {
         OutputBuffer::copy_item(at, item.label.text());
-        return at + item.label.text().size();
+        return at + size;
     }
-    static char* place(const TextItem& item, char* at) {
+    static char* place(const TextItem& item, std::size_t size, char* at) {
         OutputBuffer::copy_item(at, item.text);
-        return at + item.text.size();
+        return at + size;
     }
-    static char* place(const NumberItem& item, char* at) {
-        const std::size_t size = number_text_size(item.value);
+    static char* place(const NumberItem& item, std::size_t size, char* at) {
         render_number_text(item.value, size, at);
         return at + size;
     }

@@ -125,7 +125,7 @@ public:
     }
     // A line of several items, one step begun at the first item's site.
     template <typename First, typename... Rest>
-    [[gnu::always_inline]] void put_line_of(First first, Rest... rest) {
+    void put_line_of(const First& first, const Rest&... rest) {
         begin_step(first.where);
         out_.put_line_of(first, rest...);
         end_step();
