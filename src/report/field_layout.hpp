@@ -109,8 +109,9 @@ private:
 
 // One row: its field read and its line (and flag notes) printed; gives the
 // numeric value read.
-template <const FieldLine& row>
+template <const auto& layout, std::size_t index>
 [[gnu::always_inline]] inline std::int32_t report_field(ReportSession& s, BodyFields& fields) {
+    constexpr const FieldLine& row = layout[index];
     constexpr FieldForm form = row.form;
     if constexpr (form == FieldForm::value) {
         const std::int32_t value = fields.read<Long>(row).value();
@@ -147,7 +148,7 @@ FieldValues report_fields(ReportSession& s, CallSite where = CallSite::current()
     BodyFields fields(s, body, where);
     FieldValues values{};
     [&]<std::size_t... row>(std::index_sequence<row...>) {
-        ((values[row] = report_field<layout[row]>(s, fields)), ...);
+        ((values[row] = report_field<layout, row>(s, fields)), ...);
     }(std::make_index_sequence<std::size(layout)>{});
     return values;
 }
