@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "core/text.hpp"
 
@@ -61,15 +62,16 @@ inline void render_number_text(std::int32_t value, std::size_t size, char* into)
     into[size - 1] = ' ';
     std::uint32_t rest = number_digits::magnitude(value);
     char* digit = into + size - 1;
+    // Each pair of digits in one 2-byte copy.
     while (rest >= 100) {
         const std::uint32_t pair = rest % 100 * 2;
         rest /= 100;
-        *--digit = number_digits::pairs[pair + 1];
-        *--digit = number_digits::pairs[pair];
+        digit -= 2;
+        std::memcpy(digit, number_digits::pairs.data() + pair, 2);
     }
     if (rest >= 10) {
-        *--digit = number_digits::pairs[rest * 2 + 1];
-        *--digit = number_digits::pairs[rest * 2];
+        digit -= 2;
+        std::memcpy(digit, number_digits::pairs.data() + rest * 2, 2);
     } else {
         *--digit = static_cast<char>('0' + rest);
     }

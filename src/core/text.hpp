@@ -43,6 +43,16 @@ constexpr Text field_text(const ByteField<N>& field) {
     return Text(reinterpret_cast<const char*>(field.bytes), N);
 }
 
+// The four bytes of a code as one 32-bit value, so that two codes compare in
+// one step; the same value for a literal at compile time as for the file's bytes.
+constexpr std::uint32_t code_word(Text code) {
+    return std::uint32_t{static_cast<unsigned char>(code[0])} |
+           std::uint32_t{static_cast<unsigned char>(code[1])} << 8 |
+           std::uint32_t{static_cast<unsigned char>(code[2])} << 16 |
+           std::uint32_t{static_cast<unsigned char>(code[3])} << 24;
+}
+constexpr std::uint32_t code_word(const FourCC& code) { return code_word(field_text(code)); }
+
 // a to z as A to Z; every other byte, 128 and above included, as it is.
 constexpr char ascii_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
 

@@ -64,6 +64,10 @@ void BinaryFile::raise_not_open(const CallSite& where) {
     raise_error(error::bad_file_name_or_number, where);
 }
 
+void BinaryFile::raise_bad_position(const CallSite& where) {
+    raise_error(error::bad_record_number, where);
+}
+
 std::size_t BinaryFile::read_at(unsigned char* into, std::size_t n, std::int64_t at,
                                 const CallSite& where) {
     std::size_t got = 0;
@@ -174,13 +178,6 @@ std::size_t BinaryFile::next_window_span() const {
     return reads_on ? std::clamp(window_span_ * 2, first_span, read_ahead) : first_span;
 }
 
-void BinaryFile::seek(std::int32_t p, CallSite where) {
-    require_open(where);
-    if (is_device_) return;
-    if (p <= 0) raise_error(error::bad_record_number, where);
-    offset_ = p - 1;
-    last_read_full_ = true;
-}
 
 void BinaryFile::close(CallSite where) {
     if (fd_ < 0) return;  // no file open: passed over without a word

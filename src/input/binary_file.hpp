@@ -29,18 +29,24 @@ public:
     // Overwrites all n bytes of the field; error 63 if the position would pass
     // 2,147,483,647.
     void read_bytes(void* field, std::size_t n, CallSite where = CallSite::current()) {
+        if (read_held(field, n)) return;
         require_open(where);
+        read_slow(static_cast<unsigned char*>(field), n, where);
+    }
+    // The same read when all n bytes are held already (read ahead from a
+    // file, or what a device had ready), so that it can neither wait nor
+    // fail; false, with nothing read, otherwise.
+    bool read_held(void* field, std::size_t n) {
         const std::int64_t from = offset_ - window_start_;
         // The read-ahead may reach past position 2,147,483,647 in a larger
         // file: such a read takes the slow path, which raises error 63.
-        if (from >= 0 && static_cast<std::size_t>(from) + n <= window_size_ &&
-            n <= static_cast<std::size_t>(largest_position - offset_)) {
-            std::memcpy(field, window_.get() + from, n);
-            offset_ += static_cast<std::int32_t>(n);
-            last_read_full_ = true;
-            return;
-        }
-        read_slow(static_cast<unsigned char*>(field), n, where);
+        if (fd_ < 0 || from < 0 || static_cast<std::size_t>(from) + n > window_size_ ||
+            n > static_cast<std::size_t>(largest_position - offset_))
+            return false;
+        std::memcpy(field, window_.get() + from, n);
+        offset_ += static_cast<std::int32_t>(n);
+        last_read_full_ = true;
+        return true;
     }
 
     // Bytes before the next one to be read.
@@ -50,7 +56,14 @@ public:
     }
     // Makes byte p (1-based) the next one read; p below 1 is error 63. Does
     // nothing on a device.
-    void seek(std::int32_t p, CallSite where = CallSite::current());
+    // Inline: the walk seeks past every chunk.
+    void seek(std::int32_t p, CallSite where = CallSite::current()) {
+        require_open(where);
+        if (is_device_) return;
+        if (p <= 0) raise_bad_position(where);
+        offset_ = p - 1;
+        last_read_full_ = true;
+    }
     // True only after a read that came up short, until the next full read or seek.
     bool at_end(CallSite where = CallSite::current()) const {
         require_open(where);
@@ -76,6 +89,7 @@ private:
         if (fd_ < 0) raise_not_open(where);
     }
     [[noreturn]] static void raise_not_open(const CallSite& where);
+    [[noreturn]] static void raise_bad_position(const CallSite& where);
     void read_slow(unsigned char* field, std::size_t n, const CallSite& where);
     std::size_t next_window_span() const;
     std::size_t read_device(unsigned char* field, std::size_t n, const CallSite& where);

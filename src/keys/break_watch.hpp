@@ -46,9 +46,14 @@ public:
     BreakWatch& operator=(const BreakWatch&) = delete;
 
     // Asked before every step of the report: true when a request waits, and
-    // then the report fetches them with next_action(). One atomic exchange
-    // and one test.
-    bool requests_waiting() { return event_.exchange(false, std::memory_order_acquire); }
+    // then the report fetches them with next_action(). Almost always nothing
+    // waits, so a plain load comes first: a locked exchange at every step
+    // stalls the stores of the report's bytes. The exchange (acquire, pairing
+    // with post's release) is made only when the flag is seen set.
+    bool requests_waiting() {
+        return event_.load(std::memory_order_relaxed) &&
+               event_.exchange(false, std::memory_order_acquire);
+    }
     // The next request, in this order: a printer-echo toggle, a pause (its
     // flip is done here, and the fetching goes on), a break (which ends the
     // pause and the fetching, so a pause pending beside it never waits).

@@ -124,7 +124,8 @@ public:
     static void copy_item(char* to, Text bytes) {
         const char* from = bytes.data();
         const std::size_t n = bytes.size();
-        if (n > 32) return static_cast<void>(std::memcpy(to, from, n));
+        if (n > 64) return static_cast<void>(std::memcpy(to, from, n));
+        if (n >= 32) return copy_overlapping<32>(to, from, n);
         if (n >= 16) return copy_overlapping<16>(to, from, n);
         if (n >= 8) return copy_overlapping<8>(to, from, n);
         if (n >= 4) return copy_overlapping<4>(to, from, n);

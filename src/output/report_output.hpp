@@ -5,6 +5,7 @@
 #include <concepts>
 #include <cstdint>
 #include <type_traits>
+#include <utility>
 
 #include "core/call_site.hpp"
 #include "core/number_form.hpp"
@@ -38,6 +39,21 @@ private:
 // looked at as it is written. Arrays are labels.
 template <typename T>
 concept ReadText = std::convertible_to<const T&, Text> && !std::is_array_v<T>;
+
+// The items of a line put together, each with the report's own call for it:
+// a label, a text read from the file, a number.
+struct LabelItem {
+    Label label;
+    CallSite where = CallSite::current();
+};
+struct TextItem {
+    Text text;
+    CallSite where = CallSite::current();
+};
+struct NumberItem {
+    std::int32_t value;
+    CallSite where = CallSite::current();
+};
 
 class ReportOutput {
 public:
@@ -90,6 +106,23 @@ public:
             }
         }
         put_label_then_number(label, value, label_where, value_where);
+    }
+
+    // The items, then a line end: put one by one, each failing at its own
+    // site. A line that fits whole goes out as one piece.
+    template <typename... Items>
+    [[gnu::always_inline]] void put_line_of(const Items&... items) {
+        if (redirected_ && (ordinary(items) && ...)) {
+            const std::size_t sizes[] = {size_of(items)...};
+            std::size_t size = 0;
+            for (std::size_t item_size : sizes) size += item_size;
+            if (char* at = line_room(size, LineEnd::end_line)) {
+                const std::size_t* item_size = sizes;
+                ((at = place(items, *item_size++, at)), ...);
+                return;
+            }
+        }
+        put_one_by_one(std::index_sequence_for<Items...>{}, items...);
     }
 
     // The ending's own bytes (error report, "*Break*", the key prompt). A
@@ -164,6 +197,37 @@ private:
     [[gnu::noinline]] void put_number(std::int32_t value, LineEnd ending, CallSite where) {
         const NumberText number = number_text(value);
         put_item(number.text(), ending, where);
+    }
+
+    static bool ordinary(const LabelItem& item) { return item.label.ordinary(); }
+    static bool ordinary(const TextItem& item) { return redirected_bytes::all_ordinary(item.text); }
+    static bool ordinary(const NumberItem&) { return true; }
+    static std::size_t size_of(const LabelItem& item) { return item.label.text().size(); }
+    static std::size_t size_of(const TextItem& item) { return item.text.size(); }
+    static std::size_t size_of(const NumberItem& item) { return number_text_size(item.value); }
+    static char* place(const LabelItem& item, std::size_t size, char* at) {
+        OutputBuffer::copy_item(at, item.label.text());
+        return at + size;
+    }
+    static char* place(const TextItem& item, std::size_t size, char* at) {
+        OutputBuffer::copy_item(at, item.text);
+        return at + size;
+    }
+    static char* place(const NumberItem& item, std::size_t size, char* at) {
+        render_number_text(item.value, size, at);
+        return at + size;
+    }
+    void put_one(const LabelItem& item, LineEnd ending) { put_label(item.label, ending, item.where); }
+    void put_one(const TextItem& item, LineEnd ending) {
+        put_read_text(item.text, ending, item.where);
+    }
+    void put_one(const NumberItem& item, LineEnd ending) {
+        put_long(item.value, ending, item.where);
+    }
+    template <std::size_t... I, typename... Items>
+    [[gnu::noinline]] void put_one_by_one(std::index_sequence<I...>, const Items&... items) {
+        constexpr std::size_t last = sizeof...(Items) - 1;
+        (put_one(items, I == last ? LineEnd::end_line : LineEnd::keep_open), ...);
     }
 
     // An item that does not fit on what is left of the line starts a new one,

@@ -13,17 +13,17 @@ using Reporter = WalkNext (*)(ReportSession&, const Chunk&);
 // only noted and stepped over unread, by its note. A failure of what the walk
 // does for the row (its note, its seek past the chunk) is located at the row.
 struct DispatchRow {
-    Text id;
+    std::uint32_t id;  // the id's code_word
     Reporter report;
-    Text note;
+    Label note;
     CallSite site;
 };
 
 constexpr DispatchRow reported(Text id, Reporter report, CallSite site = CallSite::current()) {
-    return {id, report, {}, site};
+    return {code_word(id), report, "", site};
 }
-constexpr DispatchRow noted(Text id, Text note, CallSite site = CallSite::current()) {
-    return {id, nullptr, note, site};
+constexpr DispatchRow noted(Text id, Label note, CallSite site = CallSite::current()) {
+    return {code_word(id), nullptr, note, site};
 }
 
 // Matched in this order, exactly (case counts); any other id is the last row's.
@@ -39,11 +39,12 @@ constexpr DispatchRow dispatch_table[] = {
     reported("idx1", report_index),
     noted("JUNK", "Stepping over JUNK !"),
 };
-constexpr DispatchRow any_other_id = reported({}, report_other);
+constexpr DispatchRow any_other_id = {0, report_other, "", CallSite::current()};
 
-const DispatchRow& row_for(Text chunk_id) {
+const DispatchRow& row_for(const FourCC& chunk_id) {
+    const std::uint32_t id = code_word(chunk_id);
     for (const DispatchRow& row : dispatch_table)
-        if (chunk_id == row.id) return row;
+        if (id == row.id) return row;
     return any_other_id;
 }
 
@@ -69,10 +70,8 @@ Chunk read_chunk(ReportSession& s) {
     Chunk chunk{};
     chunk.start = s.position();
     s.read_bytes(&chunk.header, sizeof chunk.header);
-    s.put_text("CHUNK sig = ");
-    s.put_text(field_text(chunk.header.id));
-    s.put_text(", length = ");
-    s.put_long(chunk.header.length.value(), LineEnd::end_line);
+    s.put_line_of(LabelItem{"CHUNK sig = "}, TextItem{field_text(chunk.header.id)},
+                  LabelItem{", length = "}, NumberItem{chunk.header.length.value()});
     chunk.next = next_chunk_position(s.position(), chunk.header.length.value());
     return chunk;
 }
@@ -94,7 +93,7 @@ void chunk_walk(ReportSession& s, const FileName& name, const FileOpener& open) 
     while (!s.at_end()) {
         s.put_line("");
         const Chunk chunk = read_chunk(s);
-        const DispatchRow& row = row_for(field_text(chunk.header.id));
+        const DispatchRow& row = row_for(chunk.header.id);
         const WalkNext next = report_chunk(s, row, chunk);
         if (next == WalkNext::read_on) continue;
         s.seek(chunk.next, row.site);

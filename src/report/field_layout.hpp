@@ -5,9 +5,12 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <span>
+#include <utility>
 
 #include "core/call_site.hpp"
+#include "core/number_form.hpp"
 #include "core/text.hpp"
 #include "report/report_session.hpp"
 
@@ -65,10 +68,90 @@ constexpr std::size_t row_of(std::span<const FieldLine> layout, Text label) {
 inline constexpr std::size_t max_fields = 16;
 using FieldValues = std::array<std::int32_t, max_fields>;
 
+// The bytes the rows cover.
+constexpr int size_of_layout(std::span<const FieldLine> layout) {
+    int size = 0;
+    for (const FieldLine& row : layout) size += width_of(row.form);
+    return size;
+}
+
+// A flags line's notes, each on a line of its own when its bit is set.
+void report_flag_notes(ReportSession& s, std::int32_t flags, std::span<const FlagNote> notes);
+
+// The fields of one body. When the input holds the whole body ready, it is
+// read in one piece at the first field's step, where no read of it can wait
+// or fail; each later field's line still begins a step of its own. Otherwise
+// every field is read at its own step, as the body's read would have gone.
+class BodyFields {
+public:
+    template <std::size_t N>
+    BodyFields(ReportSession& s, unsigned char (&body)[N], CallSite where)
+        : s_(s), body_(body), where_(where), held_(s.read_held_for_line(body, N, where)) {}
+
+    template <typename Field>
+    Field read(const FieldLine& row) {
+        Field field;
+        if (held_) {
+            if (row.offset != 0) s_.begin_line(where_);
+            std::memcpy(&field, body_ + row.offset, sizeof field);
+        } else {
+            s_.read_for_line(&field, sizeof field, where_);
+        }
+        return field;
+    }
+
+private:
+    ReportSession& s_;
+    const unsigned char* body_;
+    CallSite where_;
+    bool held_;
+};
+
+// One row: its field read and its line (and flag notes) printed; gives the
+// numeric value read.
+template <const auto& layout, std::size_t index>
+[[gnu::always_inline]] inline std::int32_t report_field(ReportSession& s, BodyFields& fields) {
+    constexpr const FieldLine& row = layout[index];
+    constexpr FieldForm form = row.form;
+    if constexpr (form == FieldForm::value) {
+        const std::int32_t value = fields.read<Long>(row).value();
+        s.put_labelled_number(row.label, value, CallSite::current(), CallSite::current());
+        return value;
+    } else if constexpr (form == FieldForm::small_value) {
+        const std::int32_t value = fields.read<Integer>(row).value();
+        s.put_labelled_number(row.label, value, CallSite::current(), CallSite::current());
+        return value;
+    } else if constexpr (form == FieldForm::byte_value) {
+        const std::int32_t value = char_code(field_text(fields.read<ByteField<1>>(row)));
+        s.put_labelled_number(row.label, value, CallSite::current(), CallSite::current());
+        return value;
+    } else if constexpr (form == FieldForm::code) {
+        const FourCC field = fields.read<FourCC>(row);
+        s.put_line_of(LabelItem{row.label}, TextItem{field_text(field)});
+        return 0;
+    } else {
+        const std::int32_t value = fields.read<Long>(row).value();
+        s.put_text(row.label);
+        s.put_line(hex_text(value).text());
+        report_flag_notes(s, value, row.notes);
+        return value;
+    }
+}
+
 // Reads and prints every row in order, one line each (and the flag notes);
-// returns the numeric values read, by row.
-FieldValues report_fields(ReportSession& s, std::span<const FieldLine> layout,
-                          CallSite where = CallSite::current());
+// returns the numeric values read, by row. Each row's form is settled when
+// the program is compiled.
+template <const auto& layout>
+FieldValues report_fields(ReportSession& s, CallSite where = CallSite::current()) {
+    static_assert(std::size(layout) <= max_fields);
+    unsigned char body[size_of_layout(layout)];
+    BodyFields fields(s, body, where);
+    FieldValues values{};
+    [&]<std::size_t... row>(std::index_sequence<row...>) {
+        ((values[row] = report_field<layout, row>(s, fields)), ...);
+    }(std::make_index_sequence<std::size(layout)>{});
+    return values;
+}
 
 // Reads `count` 4-byte entries and discards them (a count below 1 reads none).
 void skip_entries(ReportSession& s, std::int32_t count, CallSite where = CallSite::current());

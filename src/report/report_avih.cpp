@@ -35,7 +35,7 @@ static_assert(is_laid_out(main_avi_header, 56));
 }  // namespace
 
 WalkNext report_avih(ReportSession& s, const Chunk&) {
-    report_fields(s, main_avi_header);
+    report_fields<main_avi_header>(s);
     return WalkNext::next_chunk;
 }
 

@@ -22,7 +22,7 @@ WalkNext report_index(ReportSession& s, const Chunk& chunk) {
     // Floor of length / 16 on the signed length: -1 to -16 give -1, no entry.
     const std::int32_t entries = chunk.header.length.value() >> 4;
     for (std::int32_t entry = 1; entry <= entries; entry = checked_add(entry, 1)) {
-        report_fields(s, index_entry);
+        report_fields<index_entry>(s);
         s.put_line("");
     }
     return WalkNext::read_on;

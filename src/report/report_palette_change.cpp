@@ -20,7 +20,7 @@ static_assert(entry_count < std::size(palette_change));
 }  // namespace
 
 WalkNext report_palette_change(ReportSession& s, const Chunk&) {
-    const std::int32_t entries = report_fields(s, palette_change)[entry_count];
+    const std::int32_t entries = report_fields<palette_change>(s)[entry_count];
     skip_entries(s, entries);
     return WalkNext::next_chunk;
 }

@@ -67,6 +67,15 @@ public:
         begin_step(where);
         read(field, n, where);
     }
+    // The same for a record's first line, reading all n bytes of it, when the
+    // input holds them ready: then no read of them can wait or fail. False,
+    // with nothing read, otherwise; the step is begun either way.
+    bool read_held_for_line(void* record, std::size_t n, CallSite where = CallSite::current()) {
+        begin_step(where);
+        return file_.read_held(record, n);
+    }
+    // The step of a line whose field came with such a record.
+    void begin_line(CallSite where = CallSite::current()) { begin_step(where); }
     std::int32_t position(CallSite where = CallSite::current()) {
         begin_step(where);
         end_step();
@@ -112,6 +121,13 @@ public:
                              CallSite value_where) {
         begin_step(label_where);
         out_.put_labelled_number(label, value, label_where, value_where);
+        end_step();
+    }
+    // A line of several items, one step begun at the first item's site.
+    template <typename First, typename... Rest>
+    void put_line_of(const First& first, const Rest&... rest) {
+        begin_step(first.where);
+        out_.put_line_of(first, rest...);
         end_step();
     }
     void put_long(std::int32_t value, LineEnd ending = LineEnd::keep_open,

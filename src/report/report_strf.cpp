@@ -28,7 +28,7 @@ static_assert(colours_used < std::size(bitmap_info_header));
 }  // namespace
 
 WalkNext report_strf(ReportSession& s, const Chunk&) {
-    const std::int32_t colour_count = report_fields(s, bitmap_info_header)[colours_used];
+    const std::int32_t colour_count = report_fields<bitmap_info_header>(s)[colours_used];
     // Only a count from 1 to 256 is a colour table to step over.
     if (colour_count > 0 && colour_count < 257) skip_entries(s, colour_count);
     return WalkNext::next_chunk;

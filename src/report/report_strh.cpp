@@ -27,7 +27,7 @@ static_assert(is_laid_out(stream_header, 56));
 }  // namespace
 
 WalkNext report_strh(ReportSession& s, const Chunk&) {
-    report_fields(s, stream_header);
+    report_fields<stream_header>(s);
     return WalkNext::next_chunk;
 }
 

@@ -9,6 +9,7 @@
 #include <functional>
 #include <new>
 #include <string>
+#include <utility>
 #include <unistd.h>
 
 #include "fifo_input.hpp"
@@ -65,6 +66,89 @@ TEST(RunReportEnding, BreakDuringTheChunkLineComesBeforeItsOverflow) {
     EXPECT_EQ(exit_status(ending), 130);
     EXPECT_TRUE(run.sink.bytes().ends_with("CHUNK sig = big , length =  2147483647 \r\n*Break*"))
         << run.sink.bytes();
+}
+
+// A chunk body is read whole when the input holds it, yet each of its fields'
+// lines is a step of its own: a break that arrives while one field's line is
+// written lands right after that line, before the next field's.
+TEST(RunReportEnding, BreakInABodyLandsAfterTheFieldLineItCameIn) {
+    const struct {
+        const char* what;
+        std::string file;
+        Text item;  // the break arrives as this item is written
+    } cases[] = {
+        {"index, first field", riff::file(riff::idx1({{"00db", 0x10, 4, 24}, {"01db", 0, 36, 8}})),
+         "Stream ID -------------- "},
+        {"index, second field", riff::file(riff::idx1({{"00db", 0x10, 4, 24}})),
+         "Stream data  ----------- "},
+        {"index, last field", riff::file(riff::idx1({{"00db", 0x10, 4, 24}})),
+         "Stream length ---------- "},
+        {"main header, second field", riff::file(riff::avih({})), "AVI data rate ---------- "},
+        {"stream header, third field", riff::file(riff::strh({})), "Flags ------------------ H"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ReportInput input = harness::memory_input(c.file);
+        EngineRun whole;
+        ASSERT_EQ(exit_status(run_report(input, whole.out, whole.keys)), 0);
+        const std::string& report = whole.sink.bytes();
+        const std::size_t line_end = report.find("\r\n", report.find(c.item));
+        ASSERT_NE(line_end, std::string::npos);
+
+        EngineRun run;
+        run.writer.on_item = [&run, &c](Text item) {
+            if (item == c.item) run.keys.post({.break_run = true});
+        };
+        EXPECT_EQ(exit_status(run_report(input, run.out, run.keys)), 130);
+        EXPECT_EQ(run.sink.bytes(), report.substr(0, line_end + 2) + "*Break*");
+    }
+}
+
+// The output fails at the first flush after it is told to, and takes
+// every write after that one.
+class FailOnceSink final : public ByteSink {
+public:
+    bool fail_next = false;
+    void write(Text bytes) override {
+        if (std::exchange(fail_next, false)) throw DeviceFailure{error::disk_full};
+        bytes_.append(bytes);
+    }
+    const std::string& bytes() const { return bytes_; }
+
+private:
+    std::string bytes_;
+};
+
+// A pause whose flush meets a full disk fails at the step it is acted on. In
+// a body read whole, a later field's step is still located where the body's
+// fields are read, as the first field's is.
+TEST(RunReportEnding, PauseFailingInABodyIsLocatedAtTheBodysRead) {
+    const ReportInput input =
+        harness::memory_input(riff::file(riff::idx1({{"00db", 0x10, 4, 24}, {"01db", 0, 36, 8}})));
+    // The pause comes as `trigger` is written, the `count`th time.
+    auto error_report_for = [&input](Text trigger, int count) {
+        FailOnceSink sink;
+        OutputBuffer buffer{sink};
+        WatchedWriter writer{buffer};
+        ReportOutput out{writer, 80};
+        BreakWatch keys;
+        int seen = 0;
+        writer.on_item = [&](Text item) {
+            if (item == trigger && ++seen == count) {
+                sink.fail_next = true;
+                keys.post({.pause = true});
+            }
+        };
+        EXPECT_EQ(exit_status(run_report(input, out, keys)), 61);
+        return sink.bytes();
+    };
+    // At the second entry's first field (the pause comes in the blank line
+    // after the first entry; the report's opening lines are two more).
+    const std::string at_first_field = error_report_for("", 4);
+    // At the first entry's second field.
+    const std::string at_second_field = error_report_for("Stream ID -------------- ", 1);
+    ASSERT_TRUE(at_first_field.starts_with("\r\nDisk full")) << at_first_field;
+    EXPECT_EQ(at_second_field, at_first_field);
 }
 
 // Stepping over a colour table read from a FIFO: a pause that arrives while
