@@ -4,6 +4,7 @@
 // the exit status.
 #include <csignal>
 #include <exception>
+#include <fcntl.h>
 #include <memory>
 #include <new>
 #include <poll.h>
@@ -31,6 +32,14 @@ bool standard_output_is_a_pipe() {
     struct stat status {};
     return ::fstat(STDOUT_FILENO, &status) == 0 &&
            (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode));
+}
+
+// How much the report holds before it writes: down a pipe, what the pipe
+// takes at once, so that its reader works while the next block is made;
+// elsewhere the whole buffer.
+std::size_t output_block_size() {
+    const int pipe_size = ::fcntl(STDOUT_FILENO, F_GETPIPE_SZ);
+    return pipe_size > 0 ? static_cast<std::size_t>(pipe_size) : vornelix::OutputBuffer::capacity;
 }
 
 // Bytes about an ending: a failure to write them changes nothing.
@@ -105,7 +114,7 @@ int main(int argc, char** argv) {
                               ? std::make_unique<FdSink>(report.fd, FdSink::socket_write)
                               : std::make_unique<FdSink>(report.fd);
         standard_output->end_waits_on_break(keyboard->watch.requests());
-        buffer = std::make_unique<OutputBuffer>(*standard_output);
+        buffer = std::make_unique<OutputBuffer>(*standard_output, output_block_size());
         if (setup.output_redirected)
             writer = std::make_unique<RedirectedWriter>(*buffer);
         else

@@ -75,7 +75,7 @@ void FdSink::write(Text bytes) {
 
 void OutputBuffer::put_past_end(Text bytes) {
     flush();
-    if (bytes.size() > capacity) {
+    if (bytes.size() > limit_) {
         sink_.write(bytes);
         return;
     }

@@ -77,6 +77,11 @@ public:
     static constexpr std::size_t capacity = 1024 * 1024;
 
     explicit OutputBuffer(ByteSink& sink) : sink_(sink) {}
+    // Drains once this many bytes are held (at most capacity). A pipe's
+    // reader works while the program makes the next block, so there a block
+    // the size of the pipe keeps both busy; a file wants few, large writes.
+    OutputBuffer(ByteSink& sink, std::size_t drain_size)
+        : sink_(sink), limit_(drain_size < capacity ? drain_size : capacity) {}
     OutputBuffer(const OutputBuffer&) = delete;
     OutputBuffer& operator=(const OutputBuffer&) = delete;
     // Every ending flushes first; what a failed last write leaves is dropped.
@@ -88,25 +93,25 @@ public:
     }
 
     void put(char byte) {
-        if (used_ == capacity) flush();
+        if (used_ == limit_) flush();
         data_[used_++] = byte;
     }
     // Small enough to inline at every put: the report is millions of short items.
     void put(Text bytes) {
-        if (bytes.size() > capacity - used_) return put_past_end(bytes);
+        if (bytes.size() > limit_ - used_) return put_past_end(bytes);
         std::memcpy(data_ + used_, bytes.data(), bytes.size());
         used_ += bytes.size();
     }
     // The same for one report item (a label, a number, an id).
     void put_item(Text bytes) {
-        if (bytes.size() > capacity - used_) return put_past_end(bytes);
+        if (bytes.size() > limit_ - used_) return put_past_end(bytes);
         copy_item(data_ + used_, bytes);
         used_ += bytes.size();
     }
     // Room for n more bytes, for the caller to fill at once; null, with
     // nothing taken, when fewer are free. Never drains the buffer.
     char* take_room(std::size_t n) {
-        if (n > capacity - used_) return nullptr;
+        if (n > limit_ - used_) return nullptr;
         char* at = data_ + used_;
         used_ += n;
         return at;
@@ -148,6 +153,7 @@ private:
     void put_past_end(Text bytes);
 
     ByteSink& sink_;
+    std::size_t limit_ = capacity;
     std::size_t used_ = 0;
     char data_[capacity];
 };

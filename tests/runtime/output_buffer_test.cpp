@@ -105,5 +105,40 @@ TEST(OutputBuffer, RoomInPlaceOnlyWhenItIsAllFree) {
     }
 }
 
+TEST(OutputBuffer, ADrainSizeBelowTheCapacityHandsOnBlocksOfThatSize) {
+    // Down a pipe the buffer drains at the pipe's size: no block is longer,
+    // whatever the puts, and no byte is lost.
+    constexpr std::size_t drain_size = 64;
+    BlockSink sink;
+    std::string all;
+    {
+        OutputBuffer buffer(sink, drain_size);
+        for (std::size_t size = 0; size < 30; ++size) {
+            const std::string item = pattern(size, 'a');
+            all += item;
+            if (size % 2)
+                buffer.put_item(item);
+            else
+                buffer.put(item);
+            all += '.';
+            buffer.put('.');
+        }
+        char* room = buffer.take_room(drain_size + 1);
+        EXPECT_EQ(room, nullptr) << "room past the drain size";
+    }
+    EXPECT_EQ(sink.joined(), all);
+    ASSERT_GT(sink.blocks.size(), 2u);
+    for (std::size_t i = 0; i + 1 < sink.blocks.size(); ++i)
+        EXPECT_LE(sink.blocks[i].size(), drain_size) << "block " << i;
+    // A drain size above the capacity is the capacity.
+    BlockSink large;
+    {
+        OutputBuffer buffer(large, 4 * OutputBuffer::capacity);
+        buffer.put(pattern(OutputBuffer::capacity + 1, 'A'));
+    }
+    EXPECT_EQ(large.blocks.size(), 1u);
+    EXPECT_EQ(large.joined().size(), OutputBuffer::capacity + 1);
+}
+
 }  // namespace
 }  // namespace vornelix
