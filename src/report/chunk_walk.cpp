@@ -26,14 +26,17 @@ constexpr DispatchRow noted(Text id, Label note, CallSite site = CallSite::curre
     return {code_word(id), nullptr, note, site};
 }
 
+// Uncompressed frames of streams 0 and 1.
+constexpr Label frame_data_note = "Stepping over uncompressed image data";
+
 // Matched in this order, exactly (case counts); any other id is the last row's.
 constexpr DispatchRow dispatch_table[] = {
     reported("LIST", report_list),
     reported("avih", report_avih),
     reported("strh", report_strh),
     reported("strf", report_strf),
-    noted("00db", "Stepping over uncompressed image data"),
-    noted("01db", "Stepping over uncompressed image data"),
+    noted("00db", frame_data_note),
+    noted("01db", frame_data_note),
     reported("00pc", report_palette_change),
     reported("01pc", report_palette_change),
     reported("idx1", report_index),

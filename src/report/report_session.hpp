@@ -136,9 +136,6 @@ public:
         out_.put_long(value, ending, where);
         if (ending == LineEnd::end_line) end_step();
     }
-    void put_integer(std::int16_t value, LineEnd ending, CallSite where = CallSite::current()) {
-        put_long(value, ending, where);
-    }
     // Empty lines, `count` of them in one step.
     void put_blank_lines(int count, CallSite where = CallSite::current());
 
