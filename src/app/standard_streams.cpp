@@ -7,6 +7,8 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "core/host_errors.hpp"
+
 namespace vornelix {
 
 int open_closed_standard_streams() {
@@ -31,7 +33,7 @@ ReportDescriptor open_report_descriptor() {
     const int fd = ::open(("/proc/self/fd/" + std::to_string(STDOUT_FILENO)).c_str(),
                           O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-        if (errno == EMFILE || errno == ENFILE)
+        if (out_of_descriptors(errno))
             throw std::system_error(errno, std::generic_category(), "standard output");
         return {STDOUT_FILENO, false};  // no such open here: the shell's own file, as it is
     }

@@ -3,6 +3,8 @@
 // wherever the operation meets it.
 #pragma once
 
+#include <cerrno>
+
 namespace vornelix {
 
 enum class HostOperation {
@@ -19,5 +21,11 @@ enum class HostOperation {
 // missing file or directory reads 53 "File not found" when opening; the
 // opener tells 76 "Path not found" from it by the directory above.
 int run_time_error_for(HostOperation operation, int host_error);
+
+// No descriptor free, in the process or in the system: "Too many files"
+// wherever the program meets it, also for a descriptor of its own.
+constexpr bool out_of_descriptors(int host_error) {
+    return host_error == EMFILE || host_error == ENFILE;
+}
 
 }  // namespace vornelix

@@ -29,8 +29,6 @@ bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
     raise_error(run_time_error_for(HostOperation::open_file, host_error), where);
 }
 
-bool out_of_descriptors(int host_error) { return host_error == EMFILE || host_error == ENFILE; }
-
 // The directory the walk has reached: the current directory to begin with,
 // then one descriptor at a time.
 class WalkedDirectory {

@@ -5,11 +5,13 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "core/host_errors.hpp"
+
 namespace vornelix {
 
 TerminalModes::TerminalModes(bool may_take) : may_take_(may_take) {
     fd_ = ::open("/dev/tty", O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
-    if (fd_ < 0 && (errno == EMFILE || errno == ENFILE))
+    if (fd_ < 0 && out_of_descriptors(errno))
         throw std::system_error(errno, std::generic_category(), "/dev/tty");
 }
 
