@@ -1,27 +1,15 @@
 #include "keys/break_watch.hpp"
 
-#include <cerrno>
-#include <cstdint>
-#include <sys/eventfd.h>
-#include <system_error>
 #include <unistd.h>
+
+#include "keys/wake_up.hpp"
 
 namespace vornelix {
 
-namespace {
-
-int make_wake_fd() {
-    const int fd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (fd < 0) throw std::system_error(errno, std::generic_category(), "eventfd");
-    return fd;
-}
-
-}  // namespace
-
-BreakWatch::BreakWatch() : wake_fd_(make_wake_fd()) {}
+BreakWatch::BreakWatch() : wake_fd_(make_wake_up_descriptor()) {}
 
 BreakWatch::BreakWatch(KeyboardSource& source)
-    : source_(&source), wake_fd_(make_wake_fd()), event_(true) {}
+    : source_(&source), wake_fd_(make_wake_up_descriptor()), event_(true) {}
 
 BreakWatch::~BreakWatch() { ::close(wake_fd_); }
 
@@ -32,10 +20,7 @@ void BreakWatch::post(KeyRequests requests) {
     if (!requests.printer_echo && !requests.pause && !requests.break_run) return;
     event_.store(true, std::memory_order_release);
     event_.notify_all();
-    if (requests.break_run) {
-        const std::uint64_t one = 1;
-        [[maybe_unused]] const ssize_t written = ::write(wake_fd_, &one, sizeof one);
-    }
+    if (requests.break_run) wake_up(wake_fd_);
 }
 
 void BreakWatch::wait_for_request() {

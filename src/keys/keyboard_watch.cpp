@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <new>
 #include <poll.h>
-#include <sys/eventfd.h>
-#include <system_error>
 #include <unistd.h>
+
+#include "keys/wake_up.hpp"
 
 namespace vornelix {
 
@@ -17,8 +17,7 @@ void stop_for_the_shell(SignalSource& signals, TerminalModes& terminal) {
 
 KeyboardWatch::KeyboardWatch(SignalSource& signals, TerminalModes& terminal)
     : signals_(signals), terminal_(terminal) {
-    wake_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (wake_ < 0) throw std::system_error(errno, std::generic_category(), "eventfd");
+    wake_ = make_wake_up_descriptor();
     try {
         thread_ = std::thread(&KeyboardWatch::run, this);
     } catch (...) {
@@ -34,8 +33,7 @@ KeyboardWatch::~KeyboardWatch() {
 }
 
 void KeyboardWatch::wake_thread() {
-    const std::uint64_t one = 1;
-    [[maybe_unused]] const ssize_t written = ::write(wake_, &one, sizeof one);
+    wake_up(wake_);
 }
 
 void KeyboardWatch::install() {
