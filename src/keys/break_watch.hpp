@@ -54,6 +54,9 @@ public:
         return event_.load(std::memory_order_relaxed) &&
                event_.exchange(false, std::memory_order_acquire);
     }
+    // A look that fetches nothing: whether a request waits for the next
+    // step's requests_waiting().
+    bool request_posted() const { return event_.load(std::memory_order_relaxed); }
     // The next request, in this order: a printer-echo toggle, a pause (its
     // flip is done here, and the fetching goes on), a break (which ends the
     // pause and the fetching, so a pause pending beside it never waits).

@@ -116,6 +116,11 @@ public:
         used_ += n;
         return at;
     }
+    // Room for up to n more bytes, not yet taken: the caller writes them in
+    // place and then takes what it wrote with taken_up_to(). Null when fewer
+    // are free. Never drains the buffer.
+    char* free_room(std::size_t n) { return n > limit_ - used_ ? nullptr : data_ + used_; }
+    void taken_up_to(const char* end) { used_ = static_cast<std::size_t>(end - data_); }
     // The bytes held leave the buffer even when the sink fails on them: after
     // a failure nothing of the report is written again.
     void flush() {

@@ -125,6 +125,16 @@ public:
         put_one_by_one(std::index_sequence_for<Items...>{}, items...);
     }
 
+    // Where a run of whole lines (a LineRun) of up to `size` bytes, none wider
+    // than `widest`, is written in place; null when the report is not
+    // redirected, the line is not empty, a line could be too wide or the
+    // buffer lacks the room. end_run() takes the run's bytes.
+    char* begin_run(std::size_t size, std::size_t widest) {
+        if (!redirected_ || widest > static_cast<std::size_t>(width_)) return nullptr;
+        return redirected_->run_room(size);
+    }
+    void end_run(const char* end) { redirected_->run_ended(end); }
+
     // The ending's own bytes (error report, "*Break*", the key prompt). A
     // failure to write them is ignored: the ending keeps its own status.
     void write_system(Text bytes) { ignoring_failures([&] { writer_.write_system(bytes); }); }

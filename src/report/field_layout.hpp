@@ -3,6 +3,7 @@
 // drives the reading and the printing.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -12,6 +13,8 @@
 #include "core/call_site.hpp"
 #include "core/number_form.hpp"
 #include "core/text.hpp"
+#include "output/line_run.hpp"
+#include "output/redirected_writer.hpp"
 #include "report/report_session.hpp"
 
 namespace vornelix {
@@ -88,6 +91,10 @@ public:
     BodyFields(ReportSession& s, unsigned char (&body)[N], CallSite where)
         : s_(s), body_(body), where_(where), held_(s.read_held_for_line(body, N, where)) {}
 
+    // Whether the whole body was read in one piece, and then its bytes.
+    bool held() const { return held_; }
+    const unsigned char* body() const { return body_; }
+
     template <typename Field>
     Field read(const FieldLine& row) {
         Field field;
@@ -138,17 +145,101 @@ template <const auto& layout, std::size_t index>
     }
 }
 
+// The most bytes a row's line takes, its line end included, and whether the
+// line can be written in place: one label and one value, no flag notes.
+constexpr std::size_t line_size_of(const FieldLine& row) {
+    const std::size_t value = row.form == FieldForm::code ? 4 : LineRun::number_size;
+    return row.label.text().size() + value + LineRun::line_end_size;
+}
+constexpr bool fits_in_place(std::span<const FieldLine> layout) {
+    for (const FieldLine& row : layout)
+        if (row.form == FieldForm::flags || !row.label.ordinary()) return false;
+    return true;
+}
+constexpr std::size_t lines_size_of(std::span<const FieldLine> layout) {
+    std::size_t size = 0;
+    for (const FieldLine& row : layout) size += line_size_of(row);
+    return size;
+}
+constexpr std::size_t widest_line_of(std::span<const FieldLine> layout) {
+    std::size_t widest = 0;
+    for (const FieldLine& row : layout)
+        widest = std::max(widest, line_size_of(row) - LineRun::line_end_size);
+    return widest;
+}
+
+// One row's line in place, from the body's bytes: false, with nothing
+// written, for an id that holds bytes the byte table treats apart.
+template <const auto& layout, std::size_t index>
+[[gnu::always_inline]] inline bool put_field_in_place(LineRun& run, const unsigned char* body,
+                                                      FieldValues& values) {
+    constexpr const FieldLine& row = layout[index];
+    constexpr FieldForm form = row.form;
+    std::int32_t value = 0;
+    if constexpr (form == FieldForm::code) {
+        FourCC code;
+        std::memcpy(&code, body + row.offset, sizeof code);
+        if (!redirected_bytes::all_ordinary(field_text(code))) return false;
+        run.put(row.label);
+        run.put(code);
+    } else {
+        if constexpr (form == FieldForm::value) {
+            Long field;
+            std::memcpy(&field, body + row.offset, sizeof field);
+            value = field.value();
+        } else if constexpr (form == FieldForm::small_value) {
+            Integer field;
+            std::memcpy(&field, body + row.offset, sizeof field);
+            value = field.value();
+        } else {
+            value = body[row.offset];
+        }
+        run.put(row.label);
+        run.put_number(value);
+    }
+    run.end_line();
+    values[index] = value;
+    return true;
+}
+
+// A held body's rows in place, from the first on, while each line can be and
+// no request waits; gives how many rows were done.
+template <const auto& layout>
+std::size_t report_fields_in_place(ReportSession& s, const BodyFields& fields,
+                                   FieldValues& values) {
+    char* at = s.begin_run(lines_size_of(layout), widest_line_of(layout));
+    if (!at) return 0;
+    LineRun run(at);
+    std::size_t done = 0;
+    [&]<std::size_t... row>(std::index_sequence<row...>) {
+        // The first line's step is the one the read began.
+        (((done == row && (row == 0 || s.run_goes_on()) &&
+           put_field_in_place<layout, row>(run, fields.body(), values))
+              ? ++done
+              : done),
+         ...);
+    }(std::make_index_sequence<std::size(layout)>{});
+    if (done > 0) s.end_run(run.end());
+    return done;
+}
+
 // Reads and prints every row in order, one line each (and the flag notes);
 // returns the numeric values read, by row. Each row's form is settled when
-// the program is compiled.
+// the program is compiled. A body held whole is written in place as far as
+// it can be; the rest go line by line through the put operations.
 template <const auto& layout>
 FieldValues report_fields(ReportSession& s, CallSite where = CallSite::current()) {
     static_assert(std::size(layout) <= max_fields);
     unsigned char body[size_of_layout(layout)];
     BodyFields fields(s, body, where);
     FieldValues values{};
+    std::size_t done = 0;
+    if constexpr (fits_in_place(layout))
+        if (fields.held()) done = report_fields_in_place<layout>(s, fields, values);
     [&]<std::size_t... row>(std::index_sequence<row...>) {
-        ((values[row] = report_field<layout, row>(s, fields)), ...);
+        ((row >= done ? static_cast<void>(values[row] = report_field<layout, row>(s, fields))
+                      : static_cast<void>(0)),
+         ...);
     }(std::make_index_sequence<std::size(layout)>{});
     return values;
 }

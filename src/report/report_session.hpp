@@ -136,6 +136,22 @@ public:
         out_.put_long(value, ending, where);
         if (ending == LineEnd::end_line) end_step();
     }
+    // Whole lines written in place (a LineRun), from within a step begun at
+    // the start of an empty line: where the run's first line goes, or null
+    // where the put operations are needed. Each later line of the run is a
+    // step of its own, put only while run_goes_on(); otherwise the run ends
+    // there, and that line's step, begun the usual way, acts on the request.
+    char* begin_run(std::size_t size, std::size_t widest) {
+        return out_.begin_run(size, widest);
+    }
+    bool run_goes_on() const { return !keys_.request_posted(); }
+    // After at least one whole line: the run's bytes are taken and the next
+    // step can begin.
+    void end_run(const char* end) {
+        out_.end_run(end);
+        end_step();
+    }
+
     // Empty lines, `count` of them in one step.
     void put_blank_lines(int count, CallSite where = CallSite::current());
 

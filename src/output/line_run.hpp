@@ -1,0 +1,50 @@
+// Whole lines of the redirected report written straight into the output
+// buffer. A run is opened only where nothing can act on its bytes: it starts
+// on an empty line, no line of it is wider than the line width, so the fit
+// rule ends no line, and the buffer has room for the most it can hold, so
+// nothing drains and nothing can fail. Every byte put is ordinary: labels are
+// known to be, and a text read from the file is tested before it is put.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "core/number_form.hpp"
+#include "core/text.hpp"
+#include "output/byte_sink.hpp"
+#include "output/report_output.hpp"
+
+namespace vornelix {
+
+class LineRun {
+public:
+    explicit LineRun(char* at) : at_(at) {}
+
+    void put(Label label) {
+        OutputBuffer::copy_item(at_, label.text());
+        at_ += label.text().size();
+    }
+    void put(const FourCC& code) {
+        std::memcpy(at_, code.bytes, sizeof code.bytes);
+        at_ += sizeof code.bytes;
+    }
+    void put_number(std::int32_t value) {
+        const std::size_t size = number_text_size(value);
+        render_number_text(value, size, at_);
+        at_ += size;
+    }
+    void end_line() {
+        std::memcpy(at_, "\r\n", 2);
+        at_ += 2;
+    }
+    const char* end() const { return at_; }
+
+    // The most bytes a number text takes.
+    static constexpr std::size_t number_size = sizeof NumberText{}.bytes;
+    static constexpr std::size_t line_end_size = 2;
+
+private:
+    char* at_;
+};
+
+}  // namespace vornelix
