@@ -37,16 +37,28 @@ public:
     // file, or what a device had ready), so that it can neither wait nor
     // fail; false, with nothing read, otherwise.
     bool read_held(void* field, std::size_t n) {
+        const unsigned char* bytes = held_ahead(n);
+        if (!bytes) return false;
+        std::memcpy(field, bytes, n);
+        offset_ += static_cast<std::int32_t>(n);
+        last_read_full_ = true;
+        return true;
+    }
+    // Reads the n bytes that held_ahead(n) has just given.
+    void read_ahead_bytes(std::size_t n) {
+        offset_ += static_cast<std::int32_t>(n);
+        last_read_full_ = true;
+    }
+    // The n bytes that read_held() would read, left unread; null when it
+    // would not read them.
+    const unsigned char* held_ahead(std::size_t n) const {
         const std::int64_t from = offset_ - window_start_;
         // The read-ahead may reach past position 2,147,483,647 in a larger
         // file: such a read takes the slow path, which raises error 63.
         if (fd_ < 0 || from < 0 || static_cast<std::size_t>(from) + n > window_size_ ||
             n > static_cast<std::size_t>(largest_position - offset_))
-            return false;
-        std::memcpy(field, window_.get() + from, n);
-        offset_ += static_cast<std::int32_t>(n);
-        last_read_full_ = true;
-        return true;
+            return nullptr;
+        return window_.get() + from;
     }
 
     // Bytes before the next one to be read.

@@ -119,7 +119,8 @@ public:
     // Room for up to n more bytes, not yet taken: the caller writes them in
     // place and then takes what it wrote with taken_up_to(). Null when fewer
     // are free. Never drains the buffer.
-    char* free_room(std::size_t n) { return n > limit_ - used_ ? nullptr : data_ + used_; }
+    char* free_room(std::size_t n) { return n > free_size() ? nullptr : data_ + used_; }
+    std::size_t free_size() const { return limit_ - used_; }
     void taken_up_to(const char* end) { used_ = static_cast<std::size_t>(end - data_); }
     // The bytes held leave the buffer even when the sink fails on them: after
     // a failure nothing of the report is written again.

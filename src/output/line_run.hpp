@@ -12,13 +12,15 @@
 #include "core/number_form.hpp"
 #include "core/text.hpp"
 #include "output/byte_sink.hpp"
-#include "output/report_output.hpp"
+#include "output/label.hpp"
 
 namespace vornelix {
 
 class LineRun {
 public:
-    explicit LineRun(char* at) : at_(at) {}
+    LineRun() = default;  // no run: the usual steps are needed
+    LineRun(char* at, std::size_t room) : at_(at), room_end_(at + room) {}
+    explicit operator bool() const { return at_ != nullptr; }
 
     void put(Label label) {
         OutputBuffer::copy_item(at_, label.text());
@@ -38,13 +40,16 @@ public:
         at_ += 2;
     }
     const char* end() const { return at_; }
+    // Of the room the run was opened with, what it has not written yet.
+    std::size_t room_left() const { return static_cast<std::size_t>(room_end_ - at_); }
 
     // The most bytes a number text takes.
     static constexpr std::size_t number_size = sizeof NumberText{}.bytes;
     static constexpr std::size_t line_end_size = 2;
 
 private:
-    char* at_;
+    char* at_ = nullptr;
+    char* room_end_ = nullptr;
 };
 
 }  // namespace vornelix

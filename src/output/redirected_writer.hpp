@@ -97,10 +97,11 @@ public:
         }
         return at;
     }
-    // Room for whole lines of ordinary bytes, up to `size` bytes, starting on
-    // an empty line; null when the line is not empty or the buffer lacks the
-    // room. run_ended() takes what was written, the last line ended.
+    // Room for whole lines of ordinary bytes, at least `size` bytes, starting
+    // on an empty line; null when the line is not empty or the buffer lacks
+    // the room. run_ended() takes what was written, the last line ended.
     char* run_room(std::size_t size) { return column_ == 1 ? out_.free_room(size) : nullptr; }
+    std::size_t run_room_size() const { return out_.free_size(); }
     void run_ended(const char* end) { out_.taken_up_to(end); }
     void line_end() override {
         out_.put("\r\n");

@@ -11,29 +11,14 @@
 #include "core/number_form.hpp"
 #include "core/run_time_error.hpp"
 #include "core/text.hpp"
+#include "output/label.hpp"
+#include "output/line_run.hpp"
 #include "output/line_writer.hpp"
 #include "output/redirected_writer.hpp"
 
 namespace vornelix {
 
 enum class LineEnd : bool { keep_open, end_line };
-
-// A label of the report, written in the program's source: its length and
-// whether every byte goes out as it is are settled when the program is
-// compiled, so no label is scanned while the report runs.
-class Label {
-public:
-    template <std::size_t N>
-    consteval Label(const char (&literal)[N])
-        : text_(literal), ordinary_(redirected_bytes::all_ordinary_bytes(text_)) {}
-
-    constexpr Text text() const { return text_; }
-    constexpr bool ordinary() const { return ordinary_; }
-
-private:
-    Text text_;
-    bool ordinary_;
-};
 
 // Any other text (an id read from the file, a hexadecimal text): its bytes are
 // looked at as it is written. Arrays are labels.
@@ -125,15 +110,17 @@ public:
         put_one_by_one(std::index_sequence_for<Items...>{}, items...);
     }
 
-    // Where a run of whole lines (a LineRun) of up to `size` bytes, none wider
-    // than `widest`, is written in place; null when the report is not
-    // redirected, the line is not empty, a line could be too wide or the
-    // buffer lacks the room. end_run() takes the run's bytes.
-    char* begin_run(std::size_t size, std::size_t widest) {
-        if (!redirected_ || widest > static_cast<std::size_t>(width_)) return nullptr;
-        return redirected_->run_room(size);
+    // A run of whole lines written in place (a LineRun), none wider than
+    // `widest`, with all the buffer's free room and at least `size` bytes;
+    // none when the report is not redirected, the line is not empty, a line
+    // could be too wide or the buffer lacks the room. end_run() takes the
+    // run's bytes.
+    LineRun begin_run(std::size_t size, std::size_t widest) {
+        if (!redirected_ || widest > static_cast<std::size_t>(width_)) return {};
+        char* at = redirected_->run_room(size);
+        return at ? LineRun(at, redirected_->run_room_size()) : LineRun();
     }
-    void end_run(const char* end) { redirected_->run_ended(end); }
+    void end_run(const LineRun& run) { redirected_->run_ended(run.end()); }
 
     // The ending's own bytes (error report, "*Break*", the key prompt). A
     // failure to write them is ignored: the ending keeps its own status.

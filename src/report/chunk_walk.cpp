@@ -1,6 +1,11 @@
 #include "report/chunk_walk.hpp"
 
+#include <algorithm>
+#include <cstring>
+
 #include "core/run_time_error.hpp"
+#include "output/line_run.hpp"
+#include "output/redirected_writer.hpp"
 #include "report/reporters.hpp"
 
 namespace vornelix {
@@ -44,6 +49,19 @@ constexpr DispatchRow dispatch_table[] = {
 };
 constexpr DispatchRow any_other_id = {0, report_other, "", CallSite::current()};
 
+// The walk's own steps, each located at its own site whichever way it is
+// taken: through the put and file operations, or in place.
+constexpr CallSite blank_line_site = CallSite::current();
+constexpr CallSite chunk_start_site = CallSite::current();
+constexpr CallSite header_site = CallSite::current();
+constexpr CallSite chunk_line_site = CallSite::current();
+constexpr CallSite header_end_site = CallSite::current();
+constexpr CallSite next_chunk_site = CallSite::current();
+
+// The chunk line's two labels.
+constexpr Label chunk_line_id = "CHUNK sig = ";
+constexpr Label chunk_line_length = ", length = ";
+
 const DispatchRow& row_for(const FourCC& chunk_id) {
     const std::uint32_t id = code_word(chunk_id);
     for (const DispatchRow& row : dispatch_table)
@@ -71,12 +89,77 @@ std::int32_t next_chunk_position(std::int32_t position, std::int32_t length) {
 
 Chunk read_chunk(ReportSession& s) {
     Chunk chunk{};
-    chunk.start = s.position();
-    s.read_bytes(&chunk.header, sizeof chunk.header);
-    s.put_line_of(LabelItem{"CHUNK sig = "}, TextItem{field_text(chunk.header.id)},
-                  LabelItem{", length = "}, NumberItem{chunk.header.length.value()});
-    chunk.next = next_chunk_position(s.position(), chunk.header.length.value());
+    chunk.start = s.position(chunk_start_site);
+    s.read_bytes(&chunk.header, sizeof chunk.header, header_site);
+    s.put_line_of(LabelItem{chunk_line_id, chunk_line_site},
+                  TextItem{field_text(chunk.header.id)}, LabelItem{chunk_line_length},
+                  NumberItem{chunk.header.length.value()});
+    chunk.next = next_chunk_position(s.position(header_end_site), chunk.header.length.value());
     return chunk;
+}
+
+// The most a noted chunk's lines take: the empty line, the chunk line and the note.
+constexpr std::size_t longest_note = [] {
+    std::size_t longest = 0;
+    for (const DispatchRow& row : dispatch_table) longest = std::max(longest, row.note.text().size());
+    return longest;
+}();
+constexpr std::size_t chunk_line_width = chunk_line_id.text().size() + 4 +
+                                         chunk_line_length.text().size() + LineRun::number_size;
+constexpr std::size_t noted_chunk_size =
+    3 * LineRun::line_end_size + chunk_line_width + longest_note;
+
+// The header of a chunk that is only noted (frame data, filler: the bulk of a
+// large file) when it can be walked in place: it is held ready, its id passes
+// the byte table as it is, and its next position neither overflows nor falls
+// at or before its start, so that no step of it can wait or fail and the walk
+// goes on after it. Gives its dispatch row and next position, or null.
+const DispatchRow* noted_in_place(ReportSession& s, ChunkHeader& header, std::int32_t& next) {
+    const unsigned char* ahead = s.held_ahead(sizeof header);
+    if (!ahead) return nullptr;
+    std::memcpy(&header, ahead, sizeof header);
+    const DispatchRow& row = row_for(header.id);
+    if (row.report || !redirected_bytes::all_ordinary(field_text(header.id))) return nullptr;
+    const std::int32_t start = s.position_in_run(chunk_start_site);
+    const std::int32_t length = header.length.value();
+    const std::int64_t after =
+        std::int64_t{start} + std::int64_t{sizeof header} + length + (length & 1) + 1;
+    if (after > BinaryFile::largest_position || after - 1 <= start) return nullptr;
+    next = static_cast<std::int32_t>(after);
+    return &row;
+}
+
+// Noted chunks one after another, walked in place for as long as each can be
+// whole, with the same steps, in the same order and at the same sites as the
+// walk's own, each beginning with its look at the requests.
+void walk_noted_chunks_in_place(ReportSession& s) {
+    LineRun run = s.begin_steps_in_place(noted_chunk_size, std::max(chunk_line_width, longest_note));
+    if (!run) return;
+    ChunkHeader header;
+    std::int32_t next;
+    while (run.room_left() >= noted_chunk_size) {
+        const DispatchRow* row = noted_in_place(s, header, next);
+        if (!row) break;
+        run = s.run_step(run, blank_line_site);
+        run.end_line();
+        run = s.run_step(run, chunk_start_site);
+        run = s.run_step(run, header_site);
+        s.read_ahead_in_run(sizeof header);
+        run = s.run_step(run, chunk_line_site);
+        run.put(chunk_line_id);
+        run.put(header.id);
+        run.put(chunk_line_length);
+        run.put_number(header.length.value());
+        run.end_line();
+        run = s.run_step(run, header_end_site);
+        run = s.run_step(run, row->site);
+        run.put(row->note);
+        run.end_line();
+        run = s.run_step(run, row->site);
+        s.seek_in_run(next, row->site);
+        run = s.run_step(run, next_chunk_site);
+    }
+    s.end_steps_in_place(run);
 }
 
 WalkNext report_chunk(ReportSession& s, const DispatchRow& row, const Chunk& chunk) {
@@ -94,7 +177,8 @@ void chunk_walk(ReportSession& s, const FileName& name, const FileOpener& open) 
     print_opening_lines(s, riff);
 
     while (!s.at_end()) {
-        s.put_line("");
+        walk_noted_chunks_in_place(s);
+        s.put_line("", blank_line_site);
         const Chunk chunk = read_chunk(s);
         const DispatchRow& row = row_for(chunk.header.id);
         const WalkNext next = report_chunk(s, row, chunk);
@@ -102,7 +186,7 @@ void chunk_walk(ReportSession& s, const FileName& name, const FileOpener& open) 
         s.seek(chunk.next, row.site);
         // A seek that lands at or before the chunk's own header would walk the
         // same bytes again for ever: the walk stops there instead.
-        if (next == WalkNext::last_chunk || s.position() <= chunk.start) break;
+        if (next == WalkNext::last_chunk || s.position(next_chunk_site) <= chunk.start) break;
     }
 
     s.close();

@@ -91,10 +91,6 @@ public:
     BodyFields(ReportSession& s, unsigned char (&body)[N], CallSite where)
         : s_(s), body_(body), where_(where), held_(s.read_held_for_line(body, N, where)) {}
 
-    // Whether the whole body was read in one piece, and then its bytes.
-    bool held() const { return held_; }
-    const unsigned char* body() const { return body_; }
-
     template <typename Field>
     Field read(const FieldLine& row) {
         Field field;
@@ -168,80 +164,87 @@ constexpr std::size_t widest_line_of(std::span<const FieldLine> layout) {
     return widest;
 }
 
-// One row's line in place, from the body's bytes: false, with nothing
-// written, for an id that holds bytes the byte table treats apart.
+// One row's line in place, from the body's bytes; an id's bytes have been
+// found to pass the byte table as they are.
 template <const auto& layout, std::size_t index>
-[[gnu::always_inline]] inline bool put_field_in_place(LineRun& run, const unsigned char* body,
-                                                      FieldValues& values) {
+[[gnu::always_inline]] inline void put_field_in_place(LineRun& run, const unsigned char* body) {
     constexpr const FieldLine& row = layout[index];
     constexpr FieldForm form = row.form;
-    std::int32_t value = 0;
+    run.put(row.label);
     if constexpr (form == FieldForm::code) {
         FourCC code;
         std::memcpy(&code, body + row.offset, sizeof code);
-        if (!redirected_bytes::all_ordinary(field_text(code))) return false;
-        run.put(row.label);
         run.put(code);
+    } else if constexpr (form == FieldForm::value) {
+        Long field;
+        std::memcpy(&field, body + row.offset, sizeof field);
+        run.put_number(field.value());
+    } else if constexpr (form == FieldForm::small_value) {
+        Integer field;
+        std::memcpy(&field, body + row.offset, sizeof field);
+        run.put_number(field.value());
     } else {
-        if constexpr (form == FieldForm::value) {
-            Long field;
-            std::memcpy(&field, body + row.offset, sizeof field);
-            value = field.value();
-        } else if constexpr (form == FieldForm::small_value) {
-            Integer field;
-            std::memcpy(&field, body + row.offset, sizeof field);
-            value = field.value();
-        } else {
-            value = body[row.offset];
-        }
-        run.put(row.label);
-        run.put_number(value);
+        run.put_number(body[row.offset]);
     }
     run.end_line();
-    values[index] = value;
-    return true;
 }
 
-// A held body's rows in place, from the first on, while each line can be and
-// no request waits; gives how many rows were done.
+// Whether every id of the body passes the byte table as it is.
 template <const auto& layout>
-std::size_t report_fields_in_place(ReportSession& s, const BodyFields& fields,
-                                   FieldValues& values) {
-    char* at = s.begin_run(lines_size_of(layout), widest_line_of(layout));
-    if (!at) return 0;
-    LineRun run(at);
-    std::size_t done = 0;
-    [&]<std::size_t... row>(std::index_sequence<row...>) {
-        // The first line's step is the one the read began.
-        (((done == row && (row == 0 || s.run_goes_on()) &&
-           put_field_in_place<layout, row>(run, fields.body(), values))
-              ? ++done
-              : done),
-         ...);
-    }(std::make_index_sequence<std::size(layout)>{});
-    if (done > 0) s.end_run(run.end());
-    return done;
+bool ids_pass_as_they_are(const unsigned char* body) {
+    bool pass = true;
+    for (const FieldLine& row : layout)
+        if (row.form == FieldForm::code)
+            pass = pass && redirected_bytes::all_ordinary(Text(
+                               reinterpret_cast<const char*>(body + row.offset), sizeof(FourCC)));
+    return pass;
 }
 
 // Reads and prints every row in order, one line each (and the flag notes);
 // returns the numeric values read, by row. Each row's form is settled when
-// the program is compiled. A body held whole is written in place as far as
-// it can be; the rest go line by line through the put operations.
+// the program is compiled.
 template <const auto& layout>
 FieldValues report_fields(ReportSession& s, CallSite where = CallSite::current()) {
     static_assert(std::size(layout) <= max_fields);
     unsigned char body[size_of_layout(layout)];
     BodyFields fields(s, body, where);
     FieldValues values{};
-    std::size_t done = 0;
-    if constexpr (fits_in_place(layout))
-        if (fields.held()) done = report_fields_in_place<layout>(s, fields, values);
     [&]<std::size_t... row>(std::index_sequence<row...>) {
-        ((row >= done ? static_cast<void>(values[row] = report_field<layout, row>(s, fields))
-                      : static_cast<void>(0)),
-         ...);
+        ((values[row] = report_field<layout, row>(s, fields)), ...);
     }(std::make_index_sequence<std::size(layout)>{});
     return values;
+}
+
+// Records laid out as `layout` one after another, each followed by an empty
+// line, from record `first` to record `last`: as many as can be are written
+// in place, each whole or not at all. A record can be when its bytes are held
+// ready, its ids pass the byte table as they are and the buffer has room for
+// it. Its steps are those of report_fields() at `where` and of put_line("")
+// at `blank_where`, each beginning with its look at the requests. Gives the
+// number of the first record not written.
+template <const auto& layout>
+std::int32_t report_records_in_place(ReportSession& s, std::int32_t first, std::int32_t last,
+                                     const CallSite& where, const CallSite& blank_where) {
+    static_assert(fits_in_place(layout));
+    constexpr std::size_t body_size = size_of_layout(layout);
+    constexpr std::size_t record_size = lines_size_of(layout) + LineRun::line_end_size;
+    LineRun run = s.begin_steps_in_place(record_size, widest_line_of(layout));
+    if (!run) return first;
+    std::int32_t record = first;
+    for (; record <= last && run.room_left() >= record_size; ++record) {
+        const unsigned char* body = s.held_ahead(body_size);
+        if (!body || !ids_pass_as_they_are<layout>(body)) break;
+        [&]<std::size_t... row>(std::index_sequence<row...>) {
+            // The body is read at the first line's step.
+            ((run = s.run_step(run, where), row == 0 ? s.read_ahead_in_run(body_size) : void(),
+              put_field_in_place<layout, row>(run, body)),
+             ...);
+        }(std::make_index_sequence<std::size(layout)>{});
+        run = s.run_step(run, blank_where);
+        run.end_line();
+    }
+    s.end_steps_in_place(run);
+    return record;
 }
 
 // Reads `count` 4-byte entries and discards them (a count below 1 reads none).

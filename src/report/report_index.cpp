@@ -16,14 +16,24 @@ constexpr FieldLine index_entry[] = {
 };
 static_assert(is_laid_out(index_entry, 16));
 
+// An entry's steps, located at these sites whichever way they are taken.
+constexpr CallSite entry_site = CallSite::current();
+constexpr CallSite blank_line_site = CallSite::current();
+
 }  // namespace
 
 WalkNext report_index(ReportSession& s, const Chunk& chunk) {
     // Floor of length / 16 on the signed length: -1 to -16 give -1, no entry.
     const std::int32_t entries = chunk.header.length.value() >> 4;
-    for (std::int32_t entry = 1; entry <= entries; entry = checked_add(entry, 1)) {
-        report_fields<index_entry>(s);
-        s.put_line("");
+    std::int32_t entry = 1;
+    for (;;) {
+        // At most 2^27 entries: the count cannot overflow in place.
+        entry = report_records_in_place<index_entry>(s, entry, entries, entry_site,
+                                                     blank_line_site);
+        if (entry > entries) break;
+        report_fields<index_entry>(s, entry_site);
+        s.put_line("", blank_line_site);
+        entry = checked_add(entry, 1);
     }
     return WalkNext::read_on;
 }

@@ -41,6 +41,12 @@ void ReportSession::act_on_requests(const CallSite& where) {
     }
 }
 
+LineRun ReportSession::act_within_run(LineRun run, const CallSite& where) {
+    out_.end_run(run);
+    if (keys_.requests_waiting()) act_on_requests(where);
+    return out_.begin_run(0, 0);
+}
+
 void ReportSession::begin_ending(bool by_break) {
     if (by_break && keys_.break_pending()) {
         try {

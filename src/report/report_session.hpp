@@ -13,6 +13,7 @@
 #include "input/binary_file.hpp"
 #include "input/file_name.hpp"
 #include "keys/break_watch.hpp"
+#include "output/line_run.hpp"
 #include "output/report_output.hpp"
 
 namespace vornelix {
@@ -136,21 +137,31 @@ public:
         out_.put_long(value, ending, where);
         if (ending == LineEnd::end_line) end_step();
     }
-    // Whole lines written in place (a LineRun), from within a step begun at
-    // the start of an empty line: where the run's first line goes, or null
-    // where the put operations are needed. Each later line of the run is a
-    // step of its own, put only while run_goes_on(); otherwise the run ends
-    // there, and that line's step, begun the usual way, acts on the request.
-    char* begin_run(std::size_t size, std::size_t widest) {
-        return out_.begin_run(size, widest);
+    // Steps taken in place, lines and reads alike (frames, index entries): a
+    // run opened at a step's start, with room for at least `size` bytes of
+    // lines none wider than `widest`; none where the usual steps are needed.
+    // Each step of it begins with run_step(), and ends at a line's end.
+    LineRun begin_steps_in_place(std::size_t size, std::size_t widest) {
+        return at_step_start_ ? out_.begin_run(size, widest) : LineRun();
     }
-    bool run_goes_on() const { return !keys_.request_posted(); }
-    // After at least one whole line: the run's bytes are taken and the next
-    // step can begin.
-    void end_run(const char* end) {
-        out_.end_run(end);
-        end_step();
+    // The look at the requests that begins a step taken in place. When one
+    // waits, the run's lines so far are taken, the requests are acted on as
+    // at any step, and the run goes on where the buffer then ends, with no
+    // less room: a pause has drained the buffer, anything else left it as it was.
+    // The run goes by value, so that its place stays in a register.
+    [[nodiscard]] LineRun run_step(LineRun run, const CallSite& where) {
+        if (keys_.request_posted()) [[unlikely]] return act_within_run(run, where);
+        return run;
     }
+    // The next n bytes when they are held ready: a look that reads nothing.
+    const unsigned char* held_ahead(std::size_t n) const { return file_.held_ahead(n); }
+    // The input's steps within a run, each after its run_step(): the caller
+    // has made sure that none of them can wait or fail.
+    std::int32_t position_in_run(const CallSite& where) const { return file_.position(where); }
+    void read_ahead_in_run(std::size_t n) { file_.read_ahead_bytes(n); }
+    void seek_in_run(std::int32_t p, const CallSite& where) { file_.seek(p, where); }
+    // The run's bytes taken; the next step begins the usual way.
+    void end_steps_in_place(const LineRun& run) { out_.end_run(run); }
 
     // Empty lines, `count` of them in one step.
     void put_blank_lines(int count, CallSite where = CallSite::current());
@@ -175,6 +186,7 @@ private:
     }
     void end_step() { at_step_start_ = true; }
     void act_on_requests(const CallSite& where);
+    LineRun act_within_run(LineRun run, const CallSite& where);
     void read(void* field, std::size_t n, const CallSite& where) {
         if (file_.read_would_wait(n, where)) before_blocking(where);
         file_.read_bytes(field, n, where);
