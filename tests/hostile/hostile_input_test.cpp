@@ -37,6 +37,13 @@ TEST_P(HostileFile, EndsAsTheProgramEndsAndTouchesNothing) {
     const HostileInput& input = GetParam();
     const harness::HostileRun redirected = harness::run_hostile(input.bytes, WriterKind::redirected);
     expect_ends_well(redirected, "redirected");
+    // Written in place, the same report; at width 38 the chunk lines go item
+    // by item and the index lines still in place.
+    EXPECT_EQ(harness::in_place_fault(redirected, harness::run_in_place(input.bytes)), "");
+    const harness::HostileRun narrow =
+        harness::run_hostile(input.bytes, WriterKind::redirected, 38);
+    EXPECT_EQ(harness::in_place_fault(narrow, harness::run_in_place(input.bytes, 38)), "")
+        << "at width 38";
     for (int width : {80, 7}) {
         const harness::HostileRun console = harness::run_hostile(input.bytes, WriterKind::console, width);
         expect_ends_well(console, "console at width " + std::to_string(width));

@@ -55,7 +55,7 @@ ReportInput descriptor_input(int fd, bool is_device, std::string_view name) {
 }
 
 Ending run_engine(const ReportInput& input, ByteSink& sink, const EngineOptions& options) {
-    OutputBuffer buffer(sink);
+    OutputBuffer buffer(sink, options.drain_size ? options.drain_size : OutputBuffer::capacity);
     std::unique_ptr<LineWriter> writer;
     if (options.writer == WriterKind::console)
         writer = std::make_unique<ConsoleWriter>(buffer, options.width);
@@ -66,6 +66,7 @@ Ending run_engine(const ReportInput& input, ByteSink& sink, const EngineOptions&
     ReportOutput out(around ? *around : *writer, options.width);
     BreakWatch keys;
     if (options.break_requested) keys.post({.break_run = true});
+    if (options.keys_ready) options.keys_ready(keys);
     return run_report(input, out, keys);
 }
 

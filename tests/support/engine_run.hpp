@@ -21,8 +21,15 @@ struct EngineOptions {
     WriterKind writer = WriterKind::redirected;
     int width = 80;
     bool break_requested = false;  // a break already asked for when the run starts
-    // Stands between the byte writer and the report output, when given.
+    // Stands between the byte writer and the report output, when given. The
+    // report then goes item by item through the put operations: a redirected
+    // report without it writes its frames and index entries in place.
     std::function<std::unique_ptr<vornelix::LineWriter>(vornelix::LineWriter&)> around_writer;
+    // The output buffer drains at this many bytes (0: its whole capacity).
+    std::size_t drain_size = 0;
+    // Given the run's break watch before the walk starts: a test's own poster
+    // of requests.
+    std::function<void(vornelix::BreakWatch&)> keys_ready;
 };
 
 // Input files under the name `name`: the bytes as a file in memory; the

@@ -80,6 +80,38 @@ HostileRun run_hostile(std::string_view bytes, WriterKind kind, int width, std::
     return run;
 }
 
+HostileRun run_in_place(std::string_view bytes, int width, std::size_t cap,
+                        std::size_t drain_size) {
+    CappedSink sink(cap);
+    HostileRun run;
+    run.width = width;
+    try {
+        run.ending = run_engine(memory_input(bytes, "HOSTILE.AVI"), sink,
+                                {.width = width, .drain_size = drain_size});
+    } catch (const OutputCapReached&) {
+        run.capped = true;
+    }
+    run.output = sink.bytes();
+    return run;
+}
+
+std::string in_place_fault(const HostileRun& item_by_item, const HostileRun& in_place) {
+    const std::string& expected = item_by_item.output;
+    const std::string& got = in_place.output;
+    if (expected != got) {
+        std::size_t at = 0;
+        while (at < expected.size() && at < got.size() && expected[at] == got[at]) ++at;
+        return "written in place, the report differs from offset " + std::to_string(at) +
+               " (" + std::to_string(got.size()) + " bytes against " +
+               std::to_string(expected.size()) + ")";
+    }
+    if (item_by_item.capped != in_place.capped) return "only one of the two reached the cap";
+    if (!in_place.capped && (item_by_item.ending.reason != in_place.ending.reason ||
+                             item_by_item.ending.error_number != in_place.ending.error_number))
+        return "written in place, the report ends otherwise";
+    return {};
+}
+
 std::string ending_fault(const HostileRun& run) {
     using namespace vornelix;
     if (run.runaway_item)

@@ -33,6 +33,16 @@ inline constexpr std::size_t hostile_output_cap = 16u << 20;
 HostileRun run_hostile(std::string_view bytes, WriterKind kind, int width = 80,
                        std::size_t cap = hostile_output_cap, bool keep_output = true);
 
+// The same report through the redirected writer alone, as the program runs it:
+// frames and index entries go into the output buffer in place, which drains
+// at `drain_size` bytes. Nothing holds its items to a bound.
+HostileRun run_in_place(std::string_view bytes, int width = 80,
+                        std::size_t cap = hostile_output_cap, std::size_t drain_size = 4096);
+
+// Empty when the report written in place is the one written item by item
+// (the same bytes and the same ending); otherwise what differs.
+std::string in_place_fault(const HostileRun& item_by_item, const HostileRun& in_place);
+
 // Empty when the run ended as the program ends: the closing lines after the
 // normal end (on the console only where they fit on a line), the error report
 // of its number after a run-time error, or the cap; otherwise what is wrong.
