@@ -49,6 +49,18 @@ constexpr DispatchRow dispatch_table[] = {
 };
 constexpr DispatchRow any_other_id = {0, report_other, "", CallSite::current()};
 
+// Every id of the table passes the byte table as it is: a noted chunk's id is
+// written in place without a look at its bytes.
+constexpr bool code_is_ordinary(std::uint32_t code) {
+    for (int shift = 0; shift < 32; shift += 8)
+        if (redirected_bytes::byte_kinds[(code >> shift) & 0xFF] !=
+            redirected_bytes::ByteKind::ordinary)
+            return false;
+    return true;
+}
+static_assert(std::ranges::all_of(dispatch_table,
+                                  [](const DispatchRow& row) { return code_is_ordinary(row.id); }));
+
 // The walk's own steps, each located at its own site whichever way it is
 // taken: through the put and file operations, or in place.
 constexpr CallSite blank_line_site = CallSite::current();
@@ -110,16 +122,16 @@ constexpr std::size_t noted_chunk_size =
     3 * LineRun::line_end_size + chunk_line_width + longest_note;
 
 // The header of a chunk that is only noted (frame data, filler: the bulk of a
-// large file) when it can be walked in place: it is held ready, its id passes
-// the byte table as it is, and its next position neither overflows nor falls
-// at or before its start, so that no step of it can wait or fail and the walk
-// goes on after it. Gives its dispatch row and next position, or null.
+// large file) when it can be walked in place: it is held ready and its next
+// position neither overflows nor falls at or before its start, so that no
+// step of it can wait or fail and the walk goes on after it. Gives its
+// dispatch row and next position, or null.
 const DispatchRow* noted_in_place(ReportSession& s, ChunkHeader& header, std::int32_t& next) {
     const unsigned char* ahead = s.held_ahead(sizeof header);
     if (!ahead) return nullptr;
     std::memcpy(&header, ahead, sizeof header);
     const DispatchRow& row = row_for(header.id);
-    if (row.report || !redirected_bytes::all_ordinary(field_text(header.id))) return nullptr;
+    if (row.report) return nullptr;
     const std::int32_t start = s.position_in_run(chunk_start_site);
     const std::int32_t length = header.length.value();
     const std::int64_t after =

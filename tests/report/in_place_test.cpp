@@ -124,7 +124,9 @@ TEST(InPlace, RequestIsActedOnAtTheNextStep) {
         // A pause waits for the next request, which ends it.
         std::thread resumer([&s, request] {
             if (!request.pause) return;
-            while (!s.keys.paused()) std::this_thread::yield();
+            const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (!s.keys.paused() && std::chrono::steady_clock::now() < give_up)
+                std::this_thread::yield();
             s.keys.post({.pause = true});
         });
         s.keys.post(request);
