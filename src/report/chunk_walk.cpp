@@ -49,8 +49,8 @@ constexpr DispatchRow dispatch_table[] = {
 };
 constexpr DispatchRow any_other_id = {0, report_other, "", CallSite::current()};
 
-// Every id of the table passes the byte table as it is: a noted chunk's id is
-// written in place without a look at its bytes.
+// Every id and note of the table passes the byte table as it is: a noted
+// chunk's lines are written in place without a look at their bytes.
 constexpr bool code_is_ordinary(std::uint32_t code) {
     for (int shift = 0; shift < 32; shift += 8)
         if (redirected_bytes::byte_kinds[(code >> shift) & 0xFF] !=
@@ -58,8 +58,9 @@ constexpr bool code_is_ordinary(std::uint32_t code) {
             return false;
     return true;
 }
-static_assert(std::ranges::all_of(dispatch_table,
-                                  [](const DispatchRow& row) { return code_is_ordinary(row.id); }));
+static_assert(std::ranges::all_of(dispatch_table, [](const DispatchRow& row) {
+    return code_is_ordinary(row.id) && row.note.ordinary();
+}));
 
 // The walk's own steps, each located at its own site whichever way it is
 // taken: through the put and file operations, or in place.
