@@ -142,24 +142,50 @@ TEST(InPlace, RequestIsActedOnAtTheNextStep) {
     }
 }
 
-// What a watch posts while the report runs: a pause and its end, or a break,
-// every so often until the report has ended.
+// The report's output, told as it comes: its first block says that the walk
+// is under way, and each write taken while the report is paused is the report
+// so far, flushed before the wait, which must end where a line ends.
+class WatchingSink final : public vornelix::ByteSink {
+public:
+    void write(vornelix::Text bytes) override {
+        bytes_.append(bytes);
+        started_ = true;
+        if (keys_ && keys_->paused() && !bytes_.ends_with("\r\n")) ++flushed_mid_line_;
+    }
+    // Null once the watch is gone.
+    void watch(const vornelix::BreakWatch* keys) { keys_ = keys; }
+    bool started() const { return started_; }
+    const std::string& bytes() const { return bytes_; }
+    int flushed_mid_line() const { return flushed_mid_line_; }
+
+private:
+    std::string bytes_;
+    std::atomic<bool> started_{false};
+    const vornelix::BreakWatch* keys_ = nullptr;
+    int flushed_mid_line_ = 0;
+};
+
+// What a watch posts once the report's first block is out: a break, or a
+// pause with a printer-echo key and then the pause's end, again and again
+// until the report has ended.
 class Poster {
 public:
-    Poster(vornelix::BreakWatch& keys, bool breaks) : thread_([this, &keys, breaks] {
-        while (!done_) {
-            std::this_thread::sleep_for(std::chrono::microseconds(300));
-            if (breaks) {
-                keys.post({.break_run = true});
-                return;
-            }
-            keys.post({.pause = true, .printer_echo = true});
-            // Until the report has paused (or ended), then the pause ends.
-            while (!keys.paused() && !done_) std::this_thread::yield();
-            if (keys.paused()) ++pauses_;
-            keys.post({.pause = true});
-        }
-    }) {}
+    Poster(vornelix::BreakWatch& keys, const WatchingSink& sink, bool breaks)
+        : thread_([this, &keys, &sink, breaks] {
+              while (!sink.started() && !done_) std::this_thread::yield();
+              while (!done_) {
+                  if (breaks) {
+                      keys.post({.break_run = true});
+                      return;
+                  }
+                  keys.post({.pause = true, .printer_echo = true});
+                  // Until the report has paused (or ended), then the pause ends.
+                  while (!keys.paused() && !done_) std::this_thread::yield();
+                  if (keys.paused()) ++pauses_;
+                  keys.post({.pause = true});
+                  std::this_thread::sleep_for(std::chrono::microseconds(200));
+              }
+          }) {}
     ~Poster() { stop(); }
     void stop() {
         done_ = true;
@@ -173,61 +199,65 @@ private:
     std::thread thread_;
 };
 
-// Each write the sink takes while the report is paused is the report so far,
-// flushed before the wait: it ends where a line ends.
-class PauseWatchingSink final : public vornelix::ByteSink {
-public:
-    void write(vornelix::Text bytes) override {
-        bytes_.append(bytes);
-        if (keys_ && keys_->paused() && !bytes_.ends_with("\r\n")) ++flushed_mid_line_;
-    }
-    void watch(const vornelix::BreakWatch& keys) { keys_ = &keys; }
-    const std::string& bytes() const { return bytes_; }
-    int flushed_mid_line() const { return flushed_mid_line_; }
-
-private:
-    std::string bytes_;
-    const vornelix::BreakWatch* keys_ = nullptr;
-    int flushed_mid_line_ = 0;
-};
-
 const std::string& large_report_file() {
     static const std::string bytes = many_chunks(100000, 1000000);
     return bytes;
 }
 
+struct PostedRun {
+    vornelix::Ending ending;
+    std::string output;
+    int pauses = 0;
+    int flushed_mid_line = 0;
+};
+
+// The report of the large file, drained every 64 KiB, with a poster at work.
+PostedRun run_with_poster(bool breaks) {
+    WatchingSink sink;
+    std::unique_ptr<Poster> poster;
+    PostedRun run;
+    run.ending = harness::run_engine(
+        harness::memory_input(large_report_file()), sink,
+        {.drain_size = 64 * 1024,
+         .keys_ready =
+             [&](vornelix::BreakWatch& keys) {
+                 sink.watch(&keys);
+                 poster = std::make_unique<Poster>(keys, sink, breaks);
+             },
+         .run_ended =
+             [&] {
+                 poster->stop();
+                 sink.watch(nullptr);
+             }});
+    run.output = sink.bytes();
+    run.pauses = poster->pauses();
+    run.flushed_mid_line = sink.flushed_mid_line();
+    return run;
+}
+
 TEST(InPlace, PausesWithinRunsLeaveTheReportWhole) {
     const std::string expected =
         harness::report_of(harness::memory_input(large_report_file())).output;
-    PauseWatchingSink sink;
-    std::unique_ptr<Poster> poster;
-    const vornelix::Ending ending = harness::run_engine(
-        harness::memory_input(large_report_file()), sink,
-        {.keys_ready = [&](vornelix::BreakWatch& keys) {
-            sink.watch(keys);
-            poster = std::make_unique<Poster>(keys, false);
-        }});
-    poster->stop();
-    EXPECT_EQ(ending.reason, vornelix::EndingReason::normal_end);
-    EXPECT_GT(poster->pauses(), 0) << "no pause came while the report ran";
-    EXPECT_EQ(sink.flushed_mid_line(), 0);
-    EXPECT_TRUE(sink.bytes() == expected) << "the paused report differs";
+    const PostedRun run = run_with_poster(false);
+    EXPECT_EQ(run.ending.reason, vornelix::EndingReason::normal_end);
+    EXPECT_GT(run.pauses, 0) << "no pause came while the report ran";
+    EXPECT_EQ(run.flushed_mid_line, 0);
+    EXPECT_TRUE(run.output == expected) << "the paused report differs";
 }
 
+// A break that comes after the report's last step finds nothing to end: the
+// run is made again, a few times at most.
 TEST(InPlace, BreakWithinARunEndsTheReportAtALineEnd) {
     const std::string whole = harness::report_of(harness::memory_input(large_report_file())).output;
-    vornelix::StringSink sink;
-    std::unique_ptr<Poster> poster;
-    const vornelix::Ending ending = harness::run_engine(
-        harness::memory_input(large_report_file()), sink,
-        {.keys_ready = [&](vornelix::BreakWatch& keys) {
-            poster = std::make_unique<Poster>(keys, true);
-        }});
-    poster->stop();
-    ASSERT_EQ(ending.reason, vornelix::EndingReason::user_break);
-    const std::string& got = sink.bytes();
-    ASSERT_TRUE(got.ends_with("*Break*"));
-    const std::string before = got.substr(0, got.size() - 7);
+    PostedRun run;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        run = run_with_poster(true);
+        if (run.ending.reason == vornelix::EndingReason::user_break) break;
+        EXPECT_TRUE(run.output == whole) << "a report that no break ended differs";
+    }
+    ASSERT_EQ(run.ending.reason, vornelix::EndingReason::user_break);
+    ASSERT_TRUE(run.output.ends_with("*Break*"));
+    const std::string before = run.output.substr(0, run.output.size() - 7);
     EXPECT_TRUE(before.ends_with("\r\n"));
     EXPECT_LT(before.size(), whole.size());
     EXPECT_TRUE(whole.starts_with(before)) << "the lines before the break differ";

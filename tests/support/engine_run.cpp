@@ -67,7 +67,9 @@ Ending run_engine(const ReportInput& input, ByteSink& sink, const EngineOptions&
     BreakWatch keys;
     if (options.break_requested) keys.post({.break_run = true});
     if (options.keys_ready) options.keys_ready(keys);
-    return run_report(input, out, keys);
+    const Ending ending = run_report(input, out, keys);
+    if (options.run_ended) options.run_ended();
+    return ending;
 }
 
 RunResult report_of(const ReportInput& input, const EngineOptions& options) {

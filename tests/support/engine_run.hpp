@@ -27,9 +27,11 @@ struct EngineOptions {
     std::function<std::unique_ptr<vornelix::LineWriter>(vornelix::LineWriter&)> around_writer;
     // The output buffer drains at this many bytes (0: its whole capacity).
     std::size_t drain_size = 0;
-    // Given the run's break watch before the walk starts: a test's own poster
-    // of requests.
+    // Given the run's break watch before the walk starts (a test's own poster
+    // of requests), and told when the run has ended, while the watch is still
+    // there (the poster stops).
     std::function<void(vornelix::BreakWatch&)> keys_ready;
+    std::function<void()> run_ended;
 };
 
 // Input files under the name `name`: the bytes as a file in memory; the
