@@ -52,11 +52,9 @@ constexpr DispatchRow any_other_id = {0, report_other, "", CallSite::current()};
 // Every id and note of the table passes the byte table as it is: a noted
 // chunk's lines are written in place without a look at their bytes.
 constexpr bool code_is_ordinary(std::uint32_t code) {
-    for (int shift = 0; shift < 32; shift += 8)
-        if (redirected_bytes::byte_kinds[(code >> shift) & 0xFF] !=
-            redirected_bytes::ByteKind::ordinary)
-            return false;
-    return true;
+    const char bytes[] = {static_cast<char>(code), static_cast<char>(code >> 8),
+                          static_cast<char>(code >> 16), static_cast<char>(code >> 24)};
+    return redirected_bytes::all_ordinary_bytes(Text(bytes, sizeof bytes));
 }
 static_assert(std::ranges::all_of(dispatch_table, [](const DispatchRow& row) {
     return code_is_ordinary(row.id) && row.note.ordinary();
@@ -111,14 +109,14 @@ Chunk read_chunk(ReportSession& s) {
     return chunk;
 }
 
-// The most a noted chunk's lines take: the empty line, the chunk line and the note.
 constexpr std::size_t longest_note = [] {
     std::size_t longest = 0;
     for (const DispatchRow& row : dispatch_table) longest = std::max(longest, row.note.text().size());
     return longest;
 }();
-constexpr std::size_t chunk_line_width = chunk_line_id.text().size() + 4 +
+constexpr std::size_t chunk_line_width = chunk_line_id.text().size() + sizeof(FourCC) +
                                          chunk_line_length.text().size() + LineRun::number_size;
+// The most a noted chunk's lines take: the empty line, the chunk line and the note.
 constexpr std::size_t noted_chunk_size =
     3 * LineRun::line_end_size + chunk_line_width + longest_note;
 

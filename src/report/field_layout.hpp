@@ -144,7 +144,7 @@ template <const auto& layout, std::size_t index>
 // The most bytes a row's line takes, its line end included, and whether the
 // line can be written in place: one label and one value, no flag notes.
 constexpr std::size_t line_size_of(const FieldLine& row) {
-    const std::size_t value = row.form == FieldForm::code ? 4 : LineRun::number_size;
+    const std::size_t value = row.form == FieldForm::code ? sizeof(FourCC) : LineRun::number_size;
     return row.label.text().size() + value + LineRun::line_end_size;
 }
 constexpr bool fits_in_place(std::span<const FieldLine> layout) {
@@ -221,7 +221,7 @@ FieldValues report_fields(ReportSession& s, CallSite where = CallSite::current()
 // ready, its ids pass the byte table as they are and the buffer has room for
 // it. Its steps are those of report_fields() at `where` and of put_line("")
 // at `blank_where`, each beginning with its look at the requests. Gives the
-// number of the first record not written.
+// number of the first record not written; `last` is below the largest LONG.
 template <const auto& layout>
 std::int32_t report_records_in_place(ReportSession& s, std::int32_t first, std::int32_t last,
                                      const CallSite& where, const CallSite& blank_where) {

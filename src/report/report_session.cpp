@@ -43,7 +43,8 @@ void ReportSession::act_on_requests(const CallSite& where) {
 
 LineRun ReportSession::act_within_run(LineRun run, const CallSite& where) {
     out_.end_run(run);
-    if (keys_.requests_waiting()) act_on_requests(where);
+    begin_step(where);
+    end_step();
     return out_.begin_run(0, 0);
 }
 
