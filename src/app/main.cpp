@@ -19,6 +19,7 @@
 #include "app/standard_streams.hpp"
 #include "app/unheard_break.hpp"
 #include "core/host_errors.hpp"
+#include "core/quoted_name.hpp"
 #include "core/run_time_error.hpp"
 #include "output/byte_sink.hpp"
 #include "output/console_writer.hpp"
@@ -71,14 +72,14 @@ int start_up_error(int host_error) {
 
 // A redirected report keeps its error report where the user may not look:
 // one line on standard error says what ended the run, and nothing else ever
-// goes there.
+// goes there. The name is quoted: a crafted one cannot act on the terminal.
 void tell_error_on_standard_error(const vornelix::FileName& name, int number) {
     // The watch has stopped and the break signals are held: a standard error
     // that takes nothing now (a full pipe) is passed over rather than waited on.
     pollfd error_output{STDERR_FILENO, POLLOUT, 0};
     if (::poll(&error_output, 1, 100) != 1 || !(error_output.revents & POLLOUT)) return;
     try {
-        write_quietly(STDERR_FILENO, "vornelix: " + name.typed + ": " +
+        write_quietly(STDERR_FILENO, "vornelix: " + vornelix::quoted_name(name.typed) + ": " +
                                          std::string(vornelix::error_text(number)) +
                                          " (error " + std::to_string(number) + ")\n");
     } catch (const std::bad_alloc&) {
