@@ -6,6 +6,7 @@ namespace {
 
 // On a terminal the report is drawn there and the run ends normally.
 TEST(ConsoleReport, SampleOnTerminalEndsNormally) {
+    VORNELIX_SKIP_WITHOUT_TERMINAL();
     harness::PtySession run({.args = {"2-Frames.AVI"},
                              .cwd = std::string(VORNELIX_SOURCE_DIR) + "/examples"});
     EXPECT_EQ(run.wait_exit(), 0);

@@ -24,6 +24,12 @@ std::string as_written(std::string screen) {
     return screen;
 }
 
+// Every case runs the program on a pseudo-terminal.
+class ConsoleWalk : public testing::Test {
+protected:
+    void SetUp() override { VORNELIX_SKIP_WITHOUT_TERMINAL(); }
+};
+
 struct ConsoleRun {
     int exit_status;
     std::string screen;
@@ -61,7 +67,7 @@ std::vector<std::string> picture_ids() {
     return ids;
 }
 
-TEST(ConsoleWalk, IdsShowAsGlyphsAndNeverAsRawEscapes) {
+TEST_F(ConsoleWalk, IdsShowAsGlyphsAndNeverAsRawEscapes) {
     std::string body;
     for (const std::string& id : picture_ids()) body += chunk(id, "ab");
     const ConsoleRun run = run_on_terminal(riff::file(body), 80);
@@ -80,7 +86,7 @@ TEST(ConsoleWalk, IdsShowAsGlyphsAndNeverAsRawEscapes) {
     EXPECT_NE(run.screen.find("Task complete.\r\n"), std::string::npos);
 }
 
-TEST(ConsoleWalk, NulShowsAsAnEmptyCell) {
+TEST_F(ConsoleWalk, NulShowsAsAnEmptyCell) {
     const ConsoleRun run =
         run_on_terminal(riff::file(chunk("\0\0\0\0"s, "ab") + chunk("A\0\0B"s, "")), 80);
     EXPECT_EQ(run.exit_status, 0);
@@ -95,7 +101,7 @@ TEST(ConsoleWalk, NulShowsAsAnEmptyCell) {
 
 // "CHUNK sig = LIST, length =  1234 " is 33 characters: on a 33-column screen
 // it fills the row, and its line end leaves no empty row.
-TEST(ConsoleWalk, LineOfExactlyTheWidthLeavesNoEmptyRow) {
+TEST_F(ConsoleWalk, LineOfExactlyTheWidthLeavesNoEmptyRow) {
     const ConsoleRun run =
         run_on_terminal(riff::file(riff::list("movi", chunk("00db", "ab"), 1234)), 33);
     EXPECT_EQ(run.exit_status, 0);
@@ -105,7 +111,7 @@ TEST(ConsoleWalk, LineOfExactlyTheWidthLeavesNoEmptyRow) {
 }
 
 // On a 10-column screen the banner fills a row; its next glyph starts a new one.
-TEST(ConsoleWalk, GlyphAfterAFullRowStartsTheNextRow) {
+TEST_F(ConsoleWalk, GlyphAfterAFullRowStartsTheNextRow) {
     const ConsoleRun run = run_on_terminal(riff::file(""), 10);
     EXPECT_EQ(run.exit_status, 0);
     EXPECT_NE(run.screen.find("\r\n\r\nVornelix V\r\n1.00\r\n"), std::string::npos) << run.screen;
@@ -113,7 +119,7 @@ TEST(ConsoleWalk, GlyphAfterAFullRowStartsTheNextRow) {
 
 // A terminal that reports no width (0 columns) counts as 80 columns wide, not
 // as a screen on which no item fits.
-TEST(ConsoleWalk, TerminalOfNoWidthCountsAsEighty) {
+TEST_F(ConsoleWalk, TerminalOfNoWidthCountsAsEighty) {
     const ConsoleRun run = run_on_terminal(riff::file(chunk("JUNK", "ab"), "AVI ", 1000), 0);
     EXPECT_EQ(run.exit_status, 0);
     EXPECT_NE(run.screen.find("\r\nRIFF data = RIFF, Length = 1000 , Chunk = AVI \r\n\r\n"
@@ -124,7 +130,7 @@ TEST(ConsoleWalk, TerminalOfNoWidthCountsAsEighty) {
 
 // At W=40 the RIFF line has used 32 columns when ", Chunk = " comes: the
 // 10-character item starts a new line.
-TEST(ConsoleWalk, RiffLineBreaksAtFortyColumns) {
+TEST_F(ConsoleWalk, RiffLineBreaksAtFortyColumns) {
     const std::string bytes = riff::file(chunk("JUNK", "ab"), "AVI ", 1000);
     const std::string broken = "RIFF data = RIFF, Length = 1000 \r\n, Chunk = AVI \r\n";
 

@@ -92,6 +92,7 @@ TEST(CommandTail, UsageTextNamesTheKeysTheStatusesAndTheManualPage) {
 // On a terminal --help neither takes the terminal nor waits at the key prompt:
 // the screen shows the usage text and nothing else.
 TEST(CommandTail, HelpOnTerminalShowsOnlyTheUsageAndNeverWaits) {
+    VORNELIX_SKIP_WITHOUT_TERMINAL();
     std::string usage_on_screen;
     for (const char c : usage_text()) usage_on_screen += c == '\n' ? std::string("\r\n") : std::string(1, c);
     harness::PtySession run({.args = {"--help"}});

@@ -49,6 +49,7 @@ TEST_F(StandardError, RedirectedErrorIsToldInOneLine) {
 }
 
 TEST_F(StandardError, NothingOnStandardErrorWhenTheReportIsOnTheTerminal) {
+    VORNELIX_SKIP_WITHOUT_TERMINAL();
     struct Case {
         const char* name;
         int status;

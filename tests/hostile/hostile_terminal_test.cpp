@@ -22,7 +22,10 @@ void PrintTo(const TerminalCase& c, std::ostream* out) {
     *out << c.input.name << " at width " << c.columns;
 }
 
-class HostileOnTerminal : public testing::TestWithParam<TerminalCase> {};
+class HostileOnTerminal : public testing::TestWithParam<TerminalCase> {
+protected:
+    void SetUp() override { VORNELIX_SKIP_WITHOUT_TERMINAL(); }
+};
 
 // Every id set to a control sequence, and a sample of the cut files and the
 // length changes, at three widths; none of them prints more than a few pages.

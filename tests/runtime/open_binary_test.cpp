@@ -174,7 +174,9 @@ TEST(OpenBinary, TypedPathInADirectoryThatCannotBeListed) {
     const std::string hidden = dir.path() + "/hidden";
     dir.write("hidden/clip.avi", "clip");
     dir.write("hidden/CLIP2.AVI", "CLP2");
-    ASSERT_EQ(::chmod(hidden.c_str(), 0711), 0);
+    // Searchable but listable by no one, its owner included: the test runs as
+    // an ordinary user who owns the directory, or as root switched to nobody.
+    ASSERT_EQ(::chmod(hidden.c_str(), 0111), 0);
     ASSERT_EQ(::chmod((hidden + "/clip.avi").c_str(), 0644), 0);
     ASSERT_EQ(::chmod((hidden + "/CLIP2.AVI").c_str(), 0644), 0);
     ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
@@ -191,6 +193,8 @@ TEST(OpenBinary, TypedPathInADirectoryThatCannotBeListed) {
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
+    // Listable again, so that the directory can be removed.
+    ASSERT_EQ(::chmod(hidden.c_str(), 0755), 0);
     ASSERT_TRUE(WIFEXITED(status));
     if (WEXITSTATUS(status) == 125) GTEST_SKIP() << "no ordinary user to run as here";
     EXPECT_EQ(WEXITSTATUS(status), 0) << "124: listable anyway; 1: not found as it should be";

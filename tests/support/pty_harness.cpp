@@ -4,6 +4,7 @@
 #include <cstring>
 #include <optional>
 #include <poll.h>
+#include <pty.h>
 #include <unistd.h>
 
 namespace harness {
@@ -105,6 +106,18 @@ termios PtySession::settings() const {
 bool same_settings(const termios& a, const termios& b) {
     return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
            a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+bool pseudo_terminal_available() {
+    static const bool available = [] {
+        int master = -1;
+        int slave = -1;
+        if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return false;
+        ::close(master);
+        ::close(slave);
+        return true;
+    }();
+    return available;
 }
 
 }  // namespace harness

@@ -58,4 +58,15 @@ private:
 // True when two settings agree in every field a program may change.
 bool same_settings(const termios& a, const termios& b);
 
+// Whether a pseudo-terminal can be opened here; a build chroot may have none.
+bool pseudo_terminal_available();
+
 }  // namespace harness
+
+// Ends the calling test (or its fixture's SetUp) as skipped where no
+// pseudo-terminal can be opened, rather than failing on what the machine lacks.
+#define VORNELIX_SKIP_WITHOUT_TERMINAL()                                         \
+    do {                                                                         \
+        if (!::harness::pseudo_terminal_available())                             \
+            GTEST_SKIP() << "no pseudo-terminal can be opened on this machine";  \
+    } while (false)

@@ -62,6 +62,7 @@ std::string as_written(const std::string& screen) {
 
 class TerminalEndings : public testing::Test {
 protected:
+    void SetUp() override { VORNELIX_SKIP_WITHOUT_TERMINAL(); }
     harness::TempDir dir;
     std::string big = dir.write("BIG.AVI", riff::large_index_file(400000));
 };

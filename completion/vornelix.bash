@@ -1,0 +1,36 @@
+# bash completion for vornelix(1)
+#
+# The first argument is --help, --version or --json when it starts with a
+# dash, else a file name: AVI files (.avi, .AVI in any case) first, then the
+# other names. Without --json the arguments joined by blanks are one file's
+# name, so only the first is completed; after --json each is a file of its own.
+
+_comp_vornelix()
+{
+    local cur prev words cword
+    _init_completion || return
+
+    if ((cword == 1)) && [[ $cur == -* ]]; then
+        COMPREPLY=($(compgen -W '--help --version --json' -- "$cur"))
+        return
+    fi
+    ((cword == 1)) || [[ ${words[1]} == --json ]] || return
+
+    _filedir
+    # In the order bash would list them, the AVI files ahead of the rest.
+    local name sorted=() avi=() other=()
+    ((${#COMPREPLY[@]})) &&
+        readarray -d '' sorted < <(printf '%s\0' "${COMPREPLY[@]}" | sort -z)
+    for name in "${sorted[@]}"; do
+        if [[ ${name,,} == *.avi ]]; then
+            avi+=("$name")
+        else
+            other+=("$name")
+        fi
+    done
+    COMPREPLY=("${avi[@]}" "${other[@]}")
+    compopt -o nosort
+} &&
+    complete -F _comp_vornelix vornelix
+
+# ex: filetype=sh
