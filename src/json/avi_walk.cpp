@@ -21,22 +21,6 @@ bool is(const char* id, const char (&code)[5]) {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-std::string printable(const char* id) {
-    std::string text;
-    for (int i = 0; i < 4; ++i) {
-        const auto byte = static_cast<unsigned char>(id[i]);
-        if (byte >= 0x20 && byte <= 0x7E) {
-            text += static_cast<char>(byte);
-        } else {
-            static constexpr char hex[] = "0123456789abcdef";
-            text += "\\x";
-            text += hex[byte >> 4];
-            text += hex[byte & 15];
-        }
-    }
-    return text;
-}
-
 // How the document shows a chunk that is not a list.
 enum class Shown { by_size, text, avih, strh, strf, vprp, dmlh, opendml_index, idx1, palette_change };
 
@@ -154,8 +138,7 @@ void Walk::walk_list(const OpenChunk& header, std::uint32_t size) {
     const Text type = file_.look(body < type_size ? static_cast<std::size_t>(body) : type_size);
     if (type.size() < type_size) {
         if (size < type_size)
-            warn(chunk.offset, "the " + printable(chunk.id) + " at offset " +
-                                   std::to_string(chunk.offset) + " is too short for its type");
+            warn(chunk.offset, chunk_at(chunk.id, chunk.offset) + " is too short for its type");
         file_.skip(type.size());
         finish(chunk);
         return;
@@ -165,8 +148,7 @@ void Walk::walk_list(const OpenChunk& header, std::uint32_t size) {
     json_.key("type");
     json_.byte_string(Text(chunk.type, 4));
     if (depth_ == deepest_list) {
-        warn(chunk.offset, "the " + printable(chunk.id) + " at offset " +
-                               std::to_string(chunk.offset) + " is nested deeper than " +
+        warn(chunk.offset, chunk_at(chunk.id, chunk.offset) + " is nested deeper than " +
                                std::to_string(deepest_list) + " lists and is not entered");
         file_.skip(chunk.end - file_.position());
         finish(chunk);
@@ -191,8 +173,7 @@ void Walk::finish(const OpenChunk& chunk) {
         const std::uint64_t missing = chunk.declared_end - reached;
         json_.key("missing");
         json_.number(missing);
-        warn(chunk.offset, "the " + printable(chunk.id) + " at offset " +
-                               std::to_string(chunk.offset) + " runs " + std::to_string(missing) +
+        warn(chunk.offset, chunk_at(chunk.id, chunk.offset) + " runs " + std::to_string(missing) +
                                (reached < chunk.end ? " bytes past the end of the file"
                                                     : " bytes past the end of its list"));
     }

@@ -4,6 +4,22 @@
 
 namespace vornelix {
 
+std::string chunk_at(const char* id, std::uint64_t offset) {
+    static constexpr char hex[] = "0123456789abcdef";
+    std::string text = "the chunk '";
+    for (int i = 0; i < 4; ++i) {
+        const auto byte = static_cast<unsigned char>(id[i]);
+        if (byte >= 0x20 && byte <= 0x7E) {
+            text += static_cast<char>(byte);
+        } else {
+            text += "\\x";
+            text += hex[byte >> 4];
+            text += hex[byte & 15];
+        }
+    }
+    return text + "' at offset " + std::to_string(offset);
+}
+
 void DocumentWarnings::add(std::uint64_t offset, std::string message) {
     if (held_.size() == listed) {
         ++not_listed_;

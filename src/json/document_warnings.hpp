@@ -12,6 +12,10 @@
 
 namespace vornelix {
 
+// How a warning names a chunk: "the chunk 'ID' at offset N", a byte of the
+// id outside printable ASCII as \xNN.
+std::string chunk_at(const char* id, std::uint64_t offset);
+
 class DocumentWarnings {
 public:
     static constexpr std::size_t listed = 1000;

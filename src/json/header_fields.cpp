@@ -264,10 +264,7 @@ void decode_dmlh(const DecodedChunk& chunk) {
 }
 
 void DecodedChunk::warn(const std::string& what) const {
-    std::string message;
-    for (int i = 0; i < 4; ++i) message += id[i];
-    warnings.add(offset, "the chunk " + message + " at offset " + std::to_string(offset) + " " +
-                             what);
+    warnings.add(offset, chunk_at(id, offset) + " " + what);
 }
 
 }  // namespace vornelix
