@@ -36,6 +36,11 @@ public:
         const std::size_t held = static_cast<std::size_t>(end_ - next_);
         return Text(reinterpret_cast<const char*>(next_), held < n ? held : n);
     }
+    // The bytes read ahead and not yet taken, without a read: for walks that
+    // go through many small chunks at once.
+    Text held() const {
+        return Text(reinterpret_cast<const char*>(next_), static_cast<std::size_t>(end_ - next_));
+    }
     // Reads n bytes of the last look.
     void take(std::size_t n) { next_ += n; }
     // Steps over n bytes; gives how many the file held.

@@ -21,6 +21,12 @@ bool is(const char* id, const char (&code)[5]) {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
+// Frame data: a stream number of two digits and a type that is not a
+// palette change.
+bool is_frame(const char* id) {
+    return is_digit(id[0]) && is_digit(id[1]) && !(id[2] == 'p' && id[3] == 'c');
+}
+
 // How the document shows a chunk that is not a list.
 enum class Shown { by_size, text, avih, strh, strf, vprp, dmlh, opendml_index, idx1, palette_change };
 
@@ -64,6 +70,9 @@ private:
 
     // The bytes before the parent's end that make no chunk header.
     void step_over_scrap(std::uint64_t at, std::uint64_t n);
+    // Frames in a row, straight from what the file has read ahead: false when
+    // the next chunk is not one.
+    bool walk_leaf_run(std::uint64_t at, std::uint64_t end);
     void walk_list(const OpenChunk& chunk, std::uint32_t size);
     void walk_data_chunk(const OpenChunk& chunk, std::uint32_t size);
     void decode(Shown shown, const DecodedChunk& chunk);
@@ -91,6 +100,7 @@ void Walk::run() {
             close_list();
             continue;
         }
+        if (depth_ > 0 && walk_leaf_run(at, end)) continue;
         const Text header = file_.look(header_size);
         const std::uint64_t room = end - at;
         if (room < header_size || header.size() < header_size) {
@@ -117,6 +127,26 @@ void Walk::run() {
             walk_data_chunk(chunk, size);
     }
     json_.end_array();
+}
+
+bool Walk::walk_leaf_run(std::uint64_t at, std::uint64_t end) {
+    if (is(parent_type(), "INFO")) return false;
+    const Text held = file_.held();
+    const char* const first = held.data();
+    const char* const stop = first + held.size();
+    const char* next = first;
+    // Each chunk whole within its list and within what is held; any other
+    // is the general walk's.
+    while (stop - next >= static_cast<std::ptrdiff_t>(header_size) && is_frame(next)) {
+        const auto size = static_cast<std::uint32_t>(little_endian(next + 4, 4));
+        const std::uint64_t whole = header_size + size + (size & 1);
+        if (at + whole > end || whole > static_cast<std::uint64_t>(stop - next)) break;
+        json_.chunk_leaf(at, next, size);
+        next += whole;
+        at += whole;
+    }
+    file_.take(static_cast<std::size_t>(next - first));
+    return next != first;
 }
 
 void Walk::step_over_scrap(std::uint64_t at, std::uint64_t n) {

@@ -50,16 +50,21 @@ void write_standard_entry(JsonWriter& json, const char* at, bool fields) {
 }  // namespace
 
 void decode_idx1(const DecodedChunk& chunk) {
+    // As many whole entries at once as the file's window holds.
+    constexpr std::size_t run_size = ForwardFile::window_capacity / old_entry_size * old_entry_size;
     chunk.json.key("entries");
     chunk.json.begin_array();
     for (;;) {
-        const Text entry = chunk.body.look(old_entry_size);
-        if (entry.size() < old_entry_size) break;
-        chunk.json.old_index_entry(entry.data(),
-                                   static_cast<std::uint32_t>(little_endian(entry.data() + 4, 4)),
-                                   static_cast<std::uint32_t>(little_endian(entry.data() + 8, 4)),
-                                   static_cast<std::uint32_t>(little_endian(entry.data() + 12, 4)));
-        chunk.body.take(old_entry_size);
+        const Text run = chunk.body.look(run_size);
+        const std::size_t entries = run.size() / old_entry_size;
+        if (entries == 0) break;
+        for (const char* entry = run.data(); entry != run.data() + entries * old_entry_size;
+             entry += old_entry_size)
+            chunk.json.old_index_entry(entry,
+                                       static_cast<std::uint32_t>(little_endian(entry + 4, 4)),
+                                       static_cast<std::uint32_t>(little_endian(entry + 8, 4)),
+                                       static_cast<std::uint32_t>(little_endian(entry + 12, 4)));
+        chunk.body.take(entries * old_entry_size);
     }
     chunk.json.end_array();
     // What the body holds past its last whole entry, within the file.

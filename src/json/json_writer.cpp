@@ -45,8 +45,31 @@ bool valid_utf8(const unsigned char* bytes, std::size_t n) {
     return true;
 }
 
+// Decimal digits, two at a time from the end: the document is millions of
+// numbers, most of them below 2^32.
+constexpr char digit_pairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
 char* put_digits(char* at, std::uint64_t value) {
-    return std::to_chars(at, at + 20, value).ptr;
+    if (value > 0xFFFFFFFFu) return std::to_chars(at, at + 20, value).ptr;
+    auto v = static_cast<std::uint32_t>(value);
+    const int n = 1 + (v >= 10) + (v >= 100) + (v >= 1000) + (v >= 10000) + (v >= 100000) +
+                  (v >= 1000000) + (v >= 10000000) + (v >= 100000000) + (v >= 1000000000);
+    char* end = at + n;
+    char* p = end;
+    while (v >= 100) {
+        const std::uint32_t q = v / 100;
+        p -= 2;
+        std::memcpy(p, digit_pairs + 2 * (v - q * 100), 2);
+        v = q;
+    }
+    if (v >= 10)
+        std::memcpy(p - 2, digit_pairs + 2 * v, 2);
+    else
+        p[-1] = static_cast<char>('0' + v);
+    return end;
 }
 
 char* put_literal(char* at, const char* literal, std::size_t n) {

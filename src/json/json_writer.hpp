@@ -7,6 +7,8 @@
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <utility>
 
 #include "core/text.hpp"
 #include "output/byte_sink.hpp"
@@ -63,12 +65,18 @@ public:
     void old_index_entry(const char* id, std::uint32_t flags, std::uint32_t offset,
                          std::uint32_t size);
 
-    // True when a FourCC's four bytes are printable ASCII and need no escape.
-    static bool plain_id(const char* id) {
+    // True when a FourCC's four bytes are printable ASCII and need no
+    // escape. The last id found plain is kept: a run of frames or index
+    // entries is mostly one id.
+    bool plain_id(const char* id) {
+        std::uint32_t word;
+        std::memcpy(&word, id, 4);
+        if (word == last_plain_id_) return true;
         for (int i = 0; i < 4; ++i) {
             const auto byte = static_cast<unsigned char>(id[i]);
             if (byte < 0x20 || byte > 0x7E || byte == '"' || byte == '\\') return false;
         }
+        last_plain_id_ = word;
         return true;
     }
 
@@ -94,6 +102,8 @@ private:
     OutputBuffer& out_;
     std::size_t depth_ = 0;
     bool after_key_ = false;
+    // Starts as an id that is plain ("0000"): the kept id must always be one.
+    std::uint32_t last_plain_id_ = 0x30303030;
     bool has_member_[deepest] = {};
     bool is_array_[deepest] = {};
 };
