@@ -67,10 +67,19 @@ char* put_digits(char* at, std::uint64_t value) {
     auto v = static_cast<std::uint32_t>(value);
     char* end = at + decimal_digits(v);
     char* p = end;
-    while (v >= 100) {
+    // Four digits a step, their two pairs made side by side.
+    while (v >= 10000) {
+        const std::uint32_t q = v / 10000, four = v - q * 10000;
+        const std::uint32_t high = four / 100, low = four - high * 100;
+        std::memcpy(p - 2, digit_pairs + 2 * low, 2);
+        std::memcpy(p - 4, digit_pairs + 2 * high, 2);
+        p -= 4;
+        v = q;
+    }
+    if (v >= 100) {
         const std::uint32_t q = v / 100;
+        std::memcpy(p - 2, digit_pairs + 2 * (v - q * 100), 2);
         p -= 2;
-        std::memcpy(p, digit_pairs + 2 * (v - q * 100), 2);
         v = q;
     }
     if (v >= 10)
