@@ -101,6 +101,23 @@ char* put_literal(char* at, const char (&literal)[N]) {
 
 }  // namespace
 
+char* JsonWriter::RisingNumber::put(char* at, std::uint64_t v) {
+    if (v < 10000 || v > 0xFFFFFFFFu) return put_digits(at, v);
+    const auto high = static_cast<std::uint32_t>(v / 10000);
+    const auto four = static_cast<std::uint32_t>(v - std::uint64_t{high} * 10000);
+    if (high != high_) {
+        high_ = high;
+        high_size_ = static_cast<std::size_t>(put_digits(high_text_, high) - high_text_);
+    }
+    // At most six digits above the four: one copy of eight bytes.
+    std::memcpy(at, high_text_, 8);
+    at += high_size_;
+    const std::uint32_t pair = four / 100;
+    std::memcpy(at, digit_pairs + 2 * pair, 2);
+    std::memcpy(at + 2, digit_pairs + 2 * (four - pair * 100), 2);
+    return at + 4;
+}
+
 void JsonWriter::open(char bracket, bool array) {
     before_value();
     if (depth_ == deepest) throw std::length_error("JSON nested past its bound");
@@ -185,7 +202,7 @@ void JsonWriter::chunk_leaf(std::uint64_t offset, const char* id, std::uint32_t 
     }
     if (std::exchange(has_member_[depth_ - 1], true)) *at++ = ',';
     at = put_literal(at, "{\"offset\":");
-    at = put_digits(at, offset);
+    at = chunk_offsets_.put(at, offset);
     at = put_literal(at, ",\"id\":\"");
     at = put_literal(at, id, 4);
     at = put_literal(at, "\",\"size\":");
@@ -221,7 +238,7 @@ void JsonWriter::old_index_entry(const char* id, std::uint32_t flags, std::uint3
     at = put_digits(at, flags);
     at = key_frame ? put_literal(at, ",\"key_frame\":true,\"dwOffset\":")
                    : put_literal(at, ",\"key_frame\":false,\"dwOffset\":");
-    at = put_digits(at, offset);
+    at = index_offsets_.put(at, offset);
     at = put_literal(at, ",\"dwSize\":");
     at = put_digits(at, size);
     *at++ = '}';

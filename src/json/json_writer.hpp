@@ -81,6 +81,20 @@ public:
     }
 
 private:
+    // Offsets rise through a file, so the digits above their last four are
+    // mostly the last offset's: those are kept, not made again.
+    class RisingNumber {
+    public:
+        // Writes v's digits at `at` (which has room for 20 more bytes than
+        // they take); gives the end.
+        char* put(char* at, std::uint64_t v);
+
+    private:
+        std::uint32_t high_ = 0;  // v / 10000 of the last v of five digits or more
+        char high_text_[16] = {};
+        std::size_t high_size_ = 0;
+    };
+
     void open(char bracket, bool array);
     void close(char bracket);
     // The comma before a value where one is due.
@@ -102,6 +116,7 @@ private:
     OutputBuffer& out_;
     std::size_t depth_ = 0;
     bool after_key_ = false;
+    RisingNumber chunk_offsets_, index_offsets_;
     // Starts as an id that is plain ("0000"): the kept id must always be one.
     std::uint32_t last_plain_id_ = 0x30303030;
     bool has_member_[deepest] = {};

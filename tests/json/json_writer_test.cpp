@@ -90,6 +90,38 @@ TEST(JsonWriter, CommasAndNestingFollowTheValues) {
               "\n");
 }
 
+// The numbers of the written-at-once leaves and entries, whose digits are
+// made two and four at a time and whose offsets keep their upper digits:
+// every digit count, both sides of each power of ten, offsets that rise,
+// fall and keep their upper digits with zeros below.
+TEST(JsonWriter, NumbersAreTheirDecimalDigits) {
+    const std::uint64_t values[] = {
+        0, 1, 9, 10, 11, 99, 100, 101, 999, 1000, 9999, 10000, 10001, 10099, 10100, 99999,
+        100000, 120005, 120017, 129999, 130000, 999999, 1000000, 9999999, 10000000, 99999999,
+        100000000, 999999999, 1000000000, 4294967295, 4294967296, 18446744073709551615u,
+        4294967295, 12, 100000000, 100000012, 5};
+    std::string expected = "[";
+    vornelix::StringSink sink;
+    {
+        auto buffer = std::make_unique<vornelix::OutputBuffer>(sink);
+        vornelix::JsonWriter json(*buffer);
+        json.begin_array();
+        for (const std::uint64_t v : values) {
+            const auto low = static_cast<std::uint32_t>(v);
+            json.chunk_leaf(v, "00db", low);
+            json.old_index_entry("00db", low, low, low);
+            const std::string n = std::to_string(v), m = std::to_string(low);
+            expected += (expected.size() > 1 ? "," : "") + std::string("{\"offset\":") + n +
+                        ",\"id\":\"00db\",\"size\":" + m + "},{\"dwChunkId\":\"00db\",\"dwFlags\":" + m +
+                        ",\"key_frame\":" + ((low & 0x10) ? "true" : "false") + ",\"dwOffset\":" + m +
+                        ",\"dwSize\":" + m + "}";
+        }
+        json.end_array();
+    }
+    expected += "]";
+    EXPECT_EQ(sink.bytes(), expected);
+}
+
 }  // namespace
 
 namespace {
