@@ -62,7 +62,7 @@ int decimal_digits(std::uint32_t v) {
     return guess + ((v | 1) >= powers_of_ten[guess]);
 }
 
-char* put_digits(char* at, std::uint64_t value) {
+char* put_more_digits(char* at, std::uint64_t value) {
     if (value > 0xFFFFFFFFu) return std::to_chars(at, at + 20, value).ptr;
     auto v = static_cast<std::uint32_t>(value);
     char* end = at + decimal_digits(v);
@@ -87,6 +87,19 @@ char* put_digits(char* at, std::uint64_t value) {
     else
         p[-1] = static_cast<char>('0' + v);
     return end;
+}
+
+// Sizes and flags are mostly one or two digits: those at once, inline.
+inline char* put_digits(char* at, std::uint64_t value) {
+    if (value < 10) {
+        *at = static_cast<char>('0' + value);
+        return at + 1;
+    }
+    if (value < 100) {
+        std::memcpy(at, digit_pairs + 2 * value, 2);
+        return at + 2;
+    }
+    return put_more_digits(at, value);
 }
 
 char* put_literal(char* at, const char* literal, std::size_t n) {
