@@ -52,14 +52,10 @@ constexpr char digit_pairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-// The number of decimal digits of v: about log10 from its bit width
-// (1233 / 4096 is just above log10(2)), then one comparison.
+// The number of decimal digits of v.
 int decimal_digits(std::uint32_t v) {
-    static constexpr std::uint32_t powers_of_ten[] = {
-        1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
-    const int bits = 32 - __builtin_clz(v | 1);
-    const int guess = (bits * 1233) >> 12;
-    return guess + ((v | 1) >= powers_of_ten[guess]);
+    return 1 + (v >= 10) + (v >= 100) + (v >= 1000) + (v >= 10000) + (v >= 100000) +
+           (v >= 1000000) + (v >= 10000000) + (v >= 100000000) + (v >= 1000000000);
 }
 
 char* put_more_digits(char* at, std::uint64_t value) {
