@@ -68,6 +68,11 @@ TEST_F(JsonCommand, StatusDocumentsAndStandardError) {
          "vornelix: 'a'$'\\033'']0;t'$'\\a\\n''.avi': File not found (error 53)\n"},
         {{"--json", "--json"}, 1, {R"("file":"--json")"},
          "vornelix: --json: File not found (error 53)\n"},
+        // A read that fails (the first page of the process's memory is not
+        // mapped): the document still closes, with the read's error.
+        {{"--json", "/proc/self/mem"}, 1,
+         {R"("chunks":[],"warnings":[],"error":{"number":57,"text":"Device I/O error"},"size":null})"},
+         "vornelix: /proc/self/mem: Device I/O error (error 57)\n"},
     };
     for (const Case& c : cases) {
         const harness::RunResult run = harness::run_program(c.args, dir.path());
