@@ -14,8 +14,10 @@
 // looping on one item), the console output must hold no byte of the file raw,
 // both writers must end the walk alike, and the redirected report written in
 // place (frames and index entries straight into the output buffer) must be
-// the one written item by item; a run that fails aborts, which the fuzzer
-// reports as a crash.
+// the one written item by item. The same bytes then go through the JSON
+// reader, whose document must be one valid JSON line (checked by the tests'
+// own small reader) of a size bounded by the input's. A run that fails
+// aborts, which the fuzzer reports as a crash.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -24,6 +26,8 @@
 #include <string_view>
 
 #include "hostile_run.hpp"
+#include "json_check.hpp"
+#include "json_run.hpp"
 
 namespace {
 
@@ -65,5 +69,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (redirected.ending.reason != console.ending.reason ||
          redirected.ending.error_number != console.ending.error_number))
         fail(console, "ends otherwise than the redirected report");
+
+    const harness::JsonRun json = harness::json_of_bytes(bytes);
+    std::string fault = harness::JsonCheck::fault_of_line(json.document);
+    if (fault.empty() && !json.end.read_whole) fault = "a file in memory was not read whole";
+    if (fault.empty() && json.document.size() > 64 * size + 4096) fault = "a document past its bound";
+    if (!fault.empty()) {
+        std::fprintf(stderr, "JSON document: %s\n", fault.c_str());
+        std::abort();
+    }
     return 0;
 }

@@ -9,6 +9,7 @@ namespace {
 
 constexpr std::string_view usage_text =
     "Usage: vornelix [FILE]\n"
+    "       vornelix --json FILE...\n"
     "       vornelix --help | --version\n"
     "\n"
     "Writes a plain-text report of the AVI (RIFF) file FILE (2-Frames.AVI when\n"
@@ -17,6 +18,12 @@ constexpr std::string_view usage_text =
     "the stream headers and formats, palette changes and index entries. The\n"
     "arguments, joined by single blanks, are the file's name; only a lone\n"
     "--help or --version is not. Keep the report with: vornelix clip.avi > clip.hdr\n"
+    "\n"
+    "With --json first, each further argument is one file, and each file's chunks\n"
+    "(with their offsets) and decoded headers and indexes are one JSON document,\n"
+    "one line each, for scripts: vornelix --json clip.avi | jq .\n"
+    "Its exit status is 0 when every file was read, 1 when any could not be,\n"
+    "2 for no FILE.\n"
     "\n"
     "Keys while the report runs on a terminal:\n"
     "  Ctrl+C  break: the report stops with *Break*\n"

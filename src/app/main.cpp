@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "app/about_texts.hpp"
+#include "app/json_command.hpp"
 #include "app/key_prompt.hpp"
 #include "app/process_keyboard.hpp"
 #include "app/standard_streams.hpp"
@@ -100,6 +101,8 @@ int main(int argc, char** argv) {
     // --help and --version answer before anything starts: no watch, no terminal taken.
     if (const auto about = about_text_for(argc, argv))
         return write_about_text(STDOUT_FILENO, *about);
+    // The JSON form is a filter of its own: no keys, no terminal, no prompt.
+    if (is_json_command(argc, argv)) return run_json_command(argc, argv);
 
     const OutputSetup setup = detect_output_setup();
     std::unique_ptr<ProcessKeyboard> keyboard;

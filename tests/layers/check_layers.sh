@@ -14,7 +14,8 @@ declare -A allowed=(
   [output]="core"
   [keys]="core"
   [report]="core input output keys"
-  [app]="core input output keys report"
+  [json]="core input output"
+  [app]="core input output keys report json"
 )
 
 status=0

@@ -1,0 +1,86 @@
+#include "app/json_command.hpp"
+
+#include <csignal>
+#include <memory>
+#include <new>
+#include <poll.h>
+#include <string>
+#include <string_view>
+#include <unistd.h>
+
+#include "core/ending.hpp"
+#include "core/quoted_name.hpp"
+#include "core/run_time_error.hpp"
+#include "json/json_document.hpp"
+#include "output/byte_sink.hpp"
+#include "output/output_failure.hpp"
+
+namespace vornelix {
+
+namespace {
+
+constexpr int read_failed_status = 1;
+constexpr int usage_status = 2;
+
+// A break or a termination ends the run at once: the last document is left
+// incomplete, and nothing here has a terminal mode to hand back.
+extern "C" void end_on_signal(int) { ::_exit(exit_status({EndingReason::user_break})); }
+
+void end_at_once_on(int signal_number) {
+    struct sigaction action {};
+    action.sa_handler = end_on_signal;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(signal_number, &action, nullptr);
+}
+
+// Bytes about the run on standard error: a standard error that takes nothing
+// (a full pipe) is passed over rather than waited on.
+void tell_on_standard_error(std::string_view line) {
+    pollfd error_output{STDERR_FILENO, POLLOUT, 0};
+    if (::poll(&error_output, 1, 100) != 1 || !(error_output.revents & POLLOUT)) return;
+    try {
+        FdSink(STDERR_FILENO).write(line);
+    } catch (const DeviceFailure&) {
+    } catch (const ReaderGone&) {
+    }
+}
+
+}  // namespace
+
+bool is_json_command(int argc, const char* const* argv) {
+    return argc >= 2 && std::string_view(argv[1]) == "--json";
+}
+
+int run_json_command(int argc, const char* const* argv) {
+    if (argc < 3) {
+        tell_on_standard_error("Usage: vornelix --json FILE...\n");
+        return usage_status;
+    }
+    end_at_once_on(SIGINT);
+    end_at_once_on(SIGTERM);
+    int status = 0;
+    try {
+        FdSink standard_output(STDOUT_FILENO);
+        const auto buffer = std::make_unique<OutputBuffer>(standard_output);
+        for (int i = 2; i < argc; ++i) {
+            const std::string path = argv[i];
+            const DocumentEnd end = write_json_document(path, *buffer);
+            if (end.read_whole) continue;
+            status = read_failed_status;
+            buffer->flush();
+            tell_on_standard_error("vornelix: " + quoted_name(path) + ": " +
+                                   std::string(error_text(end.error_number)) + " (error " +
+                                   std::to_string(end.error_number) + ")\n");
+        }
+        buffer->flush();
+    } catch (const DeviceFailure& failure) {
+        return exit_status({EndingReason::run_time_error, failure.number});
+    } catch (const ReaderGone&) {
+        return exit_status({EndingReason::reader_gone});
+    } catch (const std::bad_alloc&) {
+        return error::out_of_memory;
+    }
+    return status;
+}
+
+}  // namespace vornelix

@@ -1,0 +1,272 @@
+#include "json/avi_walk.hpp"
+
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "json/chunk_body.hpp"
+#include "json/chunk_decoders.hpp"
+
+namespace vornelix {
+
+namespace {
+
+constexpr std::uint64_t header_size = 8;
+constexpr std::uint64_t type_size = 4;
+constexpr std::uint64_t no_end = std::numeric_limits<std::uint64_t>::max();
+
+bool is(const char* id, const char (&code)[5]) {
+    return id[0] == code[0] && id[1] == code[1] && id[2] == code[2] && id[3] == code[3];
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Frame data: a stream number of two digits and a type that is not a
+// palette change.
+bool is_frame(const char* id) {
+    return is_digit(id[0]) && is_digit(id[1]) && !(id[2] == 'p' && id[3] == 'c');
+}
+
+// How the document shows a chunk that is not a list.
+enum class Shown { by_size, text, avih, strh, strf, vprp, dmlh, opendml_index, idx1, palette_change };
+
+Shown shown_as(const char* id, const char* parent_type) {
+    if (parent_type && is(parent_type, "INFO")) return Shown::text;
+    if (is(id, "strn")) return Shown::text;
+    if (is(id, "avih")) return Shown::avih;
+    if (is(id, "strh")) return Shown::strh;
+    if (is(id, "strf")) return Shown::strf;
+    if (is(id, "vprp")) return Shown::vprp;
+    if (is(id, "dmlh")) return Shown::dmlh;
+    if (is(id, "idx1")) return Shown::idx1;
+    if (is(id, "indx") || (id[0] == 'i' && id[1] == 'x')) return Shown::opendml_index;
+    if (is_digit(id[0]) && is_digit(id[1]) && id[2] == 'p' && id[3] == 'c')
+        return Shown::palette_change;
+    // Frame data, JUNK and every other chunk.
+    return Shown::by_size;
+}
+
+// A chunk that is open: a list being walked, or a chunk being decoded.
+struct OpenChunk {
+    std::uint64_t offset;        // of its header
+    std::uint64_t declared_end;  // where its size says it ends
+    std::uint64_t end;           // where it ends within its parent
+    char id[4];
+    char type[4];                // a list's
+    bool odd;                    // a pad byte follows it
+};
+
+class Walk {
+public:
+    Walk(ForwardFile& file, JsonWriter& json, DocumentWarnings& warnings)
+        : file_(file), json_(json), warnings_(warnings) {}
+
+    void run();
+
+private:
+    std::uint64_t parent_end() const { return depth_ == 0 ? no_end : open_[depth_ - 1].end; }
+    const char* parent_type() const { return depth_ == 0 ? nullptr : open_[depth_ - 1].type; }
+    void warn(std::uint64_t offset, const std::string& what) { warnings_.add(offset, what); }
+
+    // The bytes before the parent's end that make no chunk header.
+    void step_over_scrap(std::uint64_t at, std::uint64_t n);
+    // Frames in a row, straight from what the file has read ahead: false when
+    // the next chunk is not one.
+    bool walk_leaf_run(std::uint64_t at, std::uint64_t end);
+    void walk_list(const OpenChunk& chunk, std::uint32_t size);
+    void walk_data_chunk(const OpenChunk& chunk, std::uint32_t size);
+    void decode(Shown shown, const DecodedChunk& chunk);
+    // After a chunk's body: the marks of a chunk its parent or the file cut
+    // short, then its pad byte.
+    void finish(const OpenChunk& chunk);
+    void close_list();
+
+    ForwardFile& file_;
+    JsonWriter& json_;
+    DocumentWarnings& warnings_;
+    OpenChunk open_[deepest_list];
+    std::size_t depth_ = 0;
+    // The type of the stream whose list is being walked, from its strh.
+    char stream_type_[4] = {};
+};
+
+void Walk::run() {
+    json_.key("chunks");
+    json_.begin_array();
+    for (;;) {
+        const std::uint64_t at = file_.position();
+        const std::uint64_t end = parent_end();
+        if (at >= end) {
+            close_list();
+            continue;
+        }
+        if (depth_ > 0 && walk_leaf_run(at, end)) continue;
+        const Text header = file_.look(header_size);
+        const std::uint64_t room = end - at;
+        if (room < header_size || header.size() < header_size) {
+            const std::uint64_t scrap = room < header.size() ? room : header.size();
+            if (scrap > 0) step_over_scrap(at, scrap);
+            if (header.size() >= room) continue;  // the list ends here
+            // The file ends within the list, or after the last chunk.
+            if (depth_ == 0) break;
+            close_list();
+            continue;
+        }
+        OpenChunk chunk{};
+        const char* id = header.data();
+        const auto size = static_cast<std::uint32_t>(little_endian(id + 4, 4));
+        for (int i = 0; i < 4; ++i) chunk.id[i] = id[i];
+        chunk.offset = at;
+        chunk.declared_end = at + header_size + size;
+        chunk.end = chunk.declared_end < end ? chunk.declared_end : end;
+        chunk.odd = (size & 1) != 0;
+        file_.take(header_size);
+        if (is(chunk.id, "RIFF") || is(chunk.id, "LIST"))
+            walk_list(chunk, size);
+        else
+            walk_data_chunk(chunk, size);
+    }
+    json_.end_array();
+}
+
+bool Walk::walk_leaf_run(std::uint64_t at, std::uint64_t end) {
+    if (is(parent_type(), "INFO")) return false;
+    const Text held = file_.held();
+    const char* const first = held.data();
+    const char* const stop = first + held.size();
+    const char* next = first;
+    // Each chunk whole within its list and within what is held; any other
+    // is the general walk's.
+    while (stop - next >= static_cast<std::ptrdiff_t>(header_size) && is_frame(next)) {
+        const auto size = static_cast<std::uint32_t>(little_endian(next + 4, 4));
+        const std::uint64_t whole = header_size + size + (size & 1);
+        if (at + whole > end || whole > static_cast<std::uint64_t>(stop - next)) break;
+        json_.chunk_leaf(at, next, size);
+        next += whole;
+        at += whole;
+    }
+    file_.take(static_cast<std::size_t>(next - first));
+    return next != first;
+}
+
+void Walk::step_over_scrap(std::uint64_t at, std::uint64_t n) {
+    warn(at, "the " + std::to_string(n) + " bytes at offset " + std::to_string(at) +
+                 " are too few for a chunk header and are stepped over");
+    file_.skip(n);
+}
+
+void Walk::walk_list(const OpenChunk& header, std::uint32_t size) {
+    OpenChunk chunk = header;
+    json_.begin_object();
+    json_.key("offset");
+    json_.number(chunk.offset);
+    json_.key("id");
+    json_.byte_string(Text(chunk.id, 4));
+    json_.key("size");
+    json_.number(size);
+    const std::uint64_t body = chunk.end - chunk.offset - header_size;
+    const Text type = file_.look(body < type_size ? static_cast<std::size_t>(body) : type_size);
+    if (type.size() < type_size) {
+        if (size < type_size)
+            warn(chunk.offset, chunk_at(chunk.id, chunk.offset) + " is too short for its type");
+        file_.skip(type.size());
+        finish(chunk);
+        return;
+    }
+    for (int i = 0; i < 4; ++i) chunk.type[i] = type[i];
+    file_.take(type_size);
+    json_.key("type");
+    json_.byte_string(Text(chunk.type, 4));
+    if (depth_ == deepest_list) {
+        warn(chunk.offset, chunk_at(chunk.id, chunk.offset) + " is nested deeper than " +
+                               std::to_string(deepest_list) + " lists and is not entered");
+        file_.skip(chunk.end - file_.position());
+        finish(chunk);
+        return;
+    }
+    if (is(chunk.type, "strl"))
+        for (char& c : stream_type_) c = 0;
+    json_.key("chunks");
+    json_.begin_array();
+    open_[depth_++] = chunk;
+}
+
+void Walk::close_list() {
+    const OpenChunk chunk = open_[--depth_];
+    json_.end_array();
+    finish(chunk);
+}
+
+void Walk::finish(const OpenChunk& chunk) {
+    const std::uint64_t reached = file_.position();
+    if (reached < chunk.declared_end) {
+        const std::uint64_t missing = chunk.declared_end - reached;
+        json_.key("missing");
+        json_.number(missing);
+        warn(chunk.offset, chunk_at(chunk.id, chunk.offset) + " runs " + std::to_string(missing) +
+                               (reached < chunk.end ? " bytes past the end of the file"
+                                                    : " bytes past the end of its list"));
+    }
+    json_.end_object();
+    if (chunk.odd && reached == chunk.declared_end && reached < parent_end()) file_.skip(1);
+}
+
+void Walk::walk_data_chunk(const OpenChunk& chunk, std::uint32_t size) {
+    const std::uint64_t body_size = chunk.end - chunk.offset - header_size;
+    const Shown shown = shown_as(chunk.id, parent_type());
+    if (shown == Shown::by_size) {
+        // Stepped over, never read; written at once when it is whole.
+        const std::uint64_t stepped = file_.skip(body_size);
+        if (stepped == body_size && chunk.end == chunk.declared_end) {
+            json_.chunk_leaf(chunk.offset, chunk.id, size);
+            if (chunk.odd && chunk.end < parent_end()) file_.skip(1);
+            return;
+        }
+    }
+    json_.begin_object();
+    json_.key("offset");
+    json_.number(chunk.offset);
+    json_.key("id");
+    json_.byte_string(Text(chunk.id, 4));
+    json_.key("size");
+    json_.number(size);
+    if (shown != Shown::by_size) {
+        ChunkBody body(file_, body_size);
+        decode(shown, DecodedChunk{chunk.offset, chunk.id, size, body, json_, warnings_});
+        file_.skip(body.left());
+    }
+    finish(chunk);
+}
+
+void Walk::decode(Shown shown, const DecodedChunk& chunk) {
+    switch (shown) {
+    case Shown::by_size:
+        return;
+    case Shown::text:
+        return decode_text(chunk);
+    case Shown::avih:
+        return decode_avih(chunk);
+    case Shown::strh:
+        return decode_strh(chunk, stream_type_);
+    case Shown::strf:
+        return decode_strf(chunk, stream_type_);
+    case Shown::vprp:
+        return decode_vprp(chunk);
+    case Shown::dmlh:
+        return decode_dmlh(chunk);
+    case Shown::opendml_index:
+        return decode_opendml_index(chunk);
+    case Shown::idx1:
+        return decode_idx1(chunk);
+    case Shown::palette_change:
+        return decode_palette_change(chunk);
+    }
+}
+
+}  // namespace
+
+void walk_chunks(ForwardFile& file, JsonWriter& json, DocumentWarnings& warnings) {
+    Walk(file, json, warnings).run();
+}
+
+}  // namespace vornelix

@@ -1,0 +1,58 @@
+// One chunk's body as its decoder may read it: only the bytes inside the
+// chunk that its list and the file hold, from the first on, never past them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/text.hpp"
+#include "input/forward_file.hpp"
+#include "json/document_warnings.hpp"
+#include "json/json_writer.hpp"
+
+namespace vornelix {
+
+class ChunkBody {
+public:
+    ChunkBody(ForwardFile& file, std::uint64_t length) : file_(file), left_(length) {}
+
+    // Body bytes not yet read.
+    std::uint64_t left() const { return left_; }
+    // The next n bytes of the body (n at most the file's window), fewer where
+    // the body or the file ends.
+    Text look(std::size_t n) {
+        if (n > left_) n = static_cast<std::size_t>(left_);
+        return file_.look(n);
+    }
+    void take(std::size_t n) {
+        file_.take(n);
+        left_ -= n;
+    }
+
+private:
+    ForwardFile& file_;
+    std::uint64_t left_;
+};
+
+// What a decoder is given: the chunk, its body, where its fields go, where its
+// faults go.
+struct DecodedChunk {
+    std::uint64_t offset;  // of the chunk's header
+    const char* id;        // its four bytes
+    std::uint32_t size;
+    ChunkBody& body;
+    JsonWriter& json;
+    DocumentWarnings& warnings;
+
+    // "<id> at offset <offset>: <what>" as a warning.
+    void warn(const std::string& what) const;
+};
+
+// Little-endian numbers from a decoder's bytes.
+inline std::uint64_t little_endian(const char* at, int n) {
+    std::uint64_t value = 0;
+    for (int i = n - 1; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(at[i]);
+    return value;
+}
+
+}  // namespace vornelix

@@ -1,0 +1,49 @@
+#include "json/document_warnings.hpp"
+
+#include <utility>
+
+namespace vornelix {
+
+std::string chunk_at(const char* id, std::uint64_t offset) {
+    static constexpr char hex[] = "0123456789abcdef";
+    std::string text = "the chunk '";
+    for (int i = 0; i < 4; ++i) {
+        const auto byte = static_cast<unsigned char>(id[i]);
+        if (byte >= 0x20 && byte <= 0x7E) {
+            text += static_cast<char>(byte);
+        } else {
+            text += "\\x";
+            text += hex[byte >> 4];
+            text += hex[byte & 15];
+        }
+    }
+    return text + "' at offset " + std::to_string(offset);
+}
+
+void DocumentWarnings::add(std::uint64_t offset, std::string message) {
+    if (held_.size() == listed) {
+        ++not_listed_;
+        return;
+    }
+    held_.push_back({offset, std::move(message)});
+}
+
+void DocumentWarnings::write(JsonWriter& json) const {
+    json.key("warnings");
+    json.begin_array();
+    for (const Warning& warning : held_) {
+        json.begin_object();
+        json.key("offset");
+        json.number(warning.offset);
+        json.key("message");
+        json.text(warning.message);
+        json.end_object();
+    }
+    json.end_array();
+    if (not_listed_ > 0) {
+        json.key("warnings_not_listed");
+        json.number(not_listed_);
+    }
+}
+
+}  // namespace vornelix

@@ -1,0 +1,135 @@
+// The indexes: idx1's entries, and the OpenDML super and standard indexes
+// (indx in a stream list, ix## beside the frames), each entry read as it is
+// written, nothing held.
+#include <string>
+
+#include "json/chunk_decoders.hpp"
+
+namespace vornelix {
+
+namespace {
+
+constexpr std::size_t old_entry_size = 16;
+// The standard index's key-frame bit: set in dwSize for a frame that is not one.
+constexpr std::uint32_t delta_frame_bit = 0x80000000u;
+
+constexpr unsigned index_of_indexes = 0x00;
+constexpr unsigned index_of_chunks = 0x01;
+constexpr unsigned field_index = 0x01;  // bIndexSubType of a standard index of fields
+
+constexpr std::size_t meta_header_size = 12;
+constexpr std::size_t index_header_size = 24;
+
+void write_super_entry(JsonWriter& json, const char* at) {
+    json.begin_object();
+    json.key("qwOffset");
+    json.number(little_endian(at, 8));
+    json.key("dwSize");
+    json.number(little_endian(at + 8, 4));
+    json.key("dwDuration");
+    json.number(little_endian(at + 12, 4));
+    json.end_object();
+}
+
+void write_standard_entry(JsonWriter& json, const char* at, bool fields) {
+    const auto size = static_cast<std::uint32_t>(little_endian(at + 4, 4));
+    json.begin_object();
+    json.key("dwOffset");
+    json.number(little_endian(at, 4));
+    json.key("dwSize");
+    json.number(size & ~delta_frame_bit);
+    json.key("key_frame");
+    json.boolean((size & delta_frame_bit) == 0);
+    if (fields) {
+        json.key("dwOffsetField2");
+        json.number(little_endian(at + 8, 4));
+    }
+    json.end_object();
+}
+
+}  // namespace
+
+void decode_idx1(const DecodedChunk& chunk) {
+    // As many whole entries at once as the file's window holds.
+    constexpr std::size_t run_size = ForwardFile::window_capacity / old_entry_size * old_entry_size;
+    chunk.json.key("entries");
+    chunk.json.begin_array();
+    for (;;) {
+        const Text run = chunk.body.look(run_size);
+        const std::size_t entries = run.size() / old_entry_size;
+        if (entries == 0) break;
+        for (const char* entry = run.data(); entry != run.data() + entries * old_entry_size;
+             entry += old_entry_size)
+            chunk.json.old_index_entry(entry,
+                                       static_cast<std::uint32_t>(little_endian(entry + 4, 4)),
+                                       static_cast<std::uint32_t>(little_endian(entry + 8, 4)),
+                                       static_cast<std::uint32_t>(little_endian(entry + 12, 4)));
+        chunk.body.take(entries * old_entry_size);
+    }
+    chunk.json.end_array();
+    // What the body holds past its last whole entry, within the file.
+    const std::size_t rest = chunk.body.look(old_entry_size).size();
+    if (rest > 0)
+        chunk.warn("ends with " + std::to_string(rest) + " bytes that make no whole entry");
+}
+
+void decode_opendml_index(const DecodedChunk& chunk) {
+    const Text header = chunk.body.look(index_header_size);
+    if (header.size() < index_header_size) {
+        chunk.warn("holds " + std::to_string(header.size()) + " bytes, fewer than the " +
+                   std::to_string(index_header_size) + " of an index header");
+        return;
+    }
+    const std::uint64_t longs_per_entry = little_endian(header.data(), 2);
+    const unsigned sub_type = static_cast<unsigned char>(header[2]);
+    const unsigned type = static_cast<unsigned char>(header[3]);
+    const std::uint64_t in_use = little_endian(header.data() + 4, 4);
+    JsonWriter& json = chunk.json;
+    json.key("fields");
+    json.begin_object();
+    json.key("wLongsPerEntry");
+    json.number(longs_per_entry);
+    json.key("bIndexSubType");
+    json.number(sub_type);
+    json.key("bIndexType");
+    json.number(type);
+    json.key("nEntriesInUse");
+    json.number(in_use);
+    json.key("dwChunkId");
+    json.byte_string(header.substr(8, 4));
+    if (type == index_of_chunks) {
+        json.key("qwBaseOffset");
+        json.number(little_endian(header.data() + meta_header_size, 8));
+    }
+    json.end_object();
+    chunk.body.take(index_header_size);
+    if (type != index_of_indexes && type != index_of_chunks) return;
+
+    const bool fields = type == index_of_chunks && sub_type == field_index;
+    const std::size_t needed = type == index_of_indexes ? 16 : fields ? 12 : 8;
+    const std::size_t stride = static_cast<std::size_t>(longs_per_entry) * 4;
+    json.key("entries");
+    json.begin_array();
+    std::uint64_t given = 0;
+    if (stride >= needed && stride <= ForwardFile::window_capacity) {
+        for (; given < in_use; ++given) {
+            const Text entry = chunk.body.look(stride);
+            if (entry.size() < stride) break;
+            if (type == index_of_indexes)
+                write_super_entry(json, entry.data());
+            else
+                write_standard_entry(json, entry.data(), fields);
+            chunk.body.take(stride);
+        }
+    }
+    json.end_array();
+    if (stride < needed || stride > ForwardFile::window_capacity)
+        chunk.warn("has entries of " + std::to_string(stride) +
+                   " bytes (wLongsPerEntry), not the " + std::to_string(needed) +
+                   " its type needs; they are not given");
+    else if (given < in_use)
+        chunk.warn("has nEntriesInUse " + std::to_string(in_use) + "; the chunk holds " +
+                   std::to_string(given) + " whole entries");
+}
+
+}  // namespace vornelix

@@ -1,0 +1,61 @@
+#include "json/json_document.hpp"
+
+#include <memory>
+#include <new>
+
+#include "core/run_time_error.hpp"
+#include "input/forward_file.hpp"
+#include "json/avi_walk.hpp"
+#include "json/document_warnings.hpp"
+#include "json/json_writer.hpp"
+
+namespace vornelix {
+
+DocumentEnd write_json_document(const std::string& path, OutputBuffer& out) {
+    JsonWriter json(out);
+    DocumentWarnings warnings;
+    DocumentEnd end{true, 0};
+    json.begin_object();
+    json.key("format");
+    json.byte_string(json_format_version);
+    json.key("file");
+    json.text(path);
+    std::unique_ptr<ForwardFile> file;
+    try {
+        file = open_forward(path);
+        walk_chunks(*file, json, warnings);
+    } catch (const RunTimeError& failure) {
+        end = {false, failure.number};
+    } catch (const std::bad_alloc&) {
+        end = {false, error::out_of_memory};
+    }
+    // What a failed read left open closes; the document stays whole JSON.
+    json.close_to(1);
+    if (!file && end.read_whole == false && json.depth() == 1) {
+        // Not opened: no chunk was read.
+        json.key("chunks");
+        json.begin_array();
+        json.end_array();
+    }
+    warnings.write(json);
+    if (!end.read_whole) {
+        json.key("error");
+        json.begin_object();
+        json.key("number");
+        json.number(static_cast<std::uint64_t>(end.error_number));
+        json.key("text");
+        json.byte_string(error_text(end.error_number));
+        json.end_object();
+    }
+    // The bytes the walk saw: the file's size once it was read to its end.
+    json.key("size");
+    if (file && end.read_whole)
+        json.number(file->position());
+    else
+        json.null();
+    json.end_object();
+    json.end_line();
+    return end;
+}
+
+}  // namespace vornelix

@@ -1,0 +1,137 @@
+// The document of each fixture: the chunks nested with their offsets, the
+// fields decoded, the faults marked and warned of; and every document one
+// valid JSON line.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "json_check.hpp"
+#include "json_fixtures.hpp"
+#include "json_run.hpp"
+#include "report_harness.hpp"
+#include "temp_dir.hpp"
+
+namespace {
+
+std::string fixture(const std::string& name) {
+    for (const harness::JsonFixture& f : harness::json_fixtures())
+        if (f.name == name) return f.bytes;
+    ADD_FAILURE() << "no fixture " << name;
+    return {};
+}
+
+TEST(JsonDocument, ShippedSampleByteForByte) {
+    const harness::RunResult run =
+        harness::run_program({"--json", "2-Frames.AVI"}, std::string(VORNELIX_SOURCE_DIR) + "/examples");
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.error_output, "");
+    EXPECT_EQ(run.output, harness::read_file(std::string(VORNELIX_SOURCE_DIR) +
+                                             "/tests/expected/json/2-Frames.json"));
+}
+
+TEST(JsonDocument, EachFixtureShowsWhatItHolds) {
+    struct Case {
+        std::string fixture;
+        std::vector<std::string> shown;  // each a piece of the document
+    };
+    const Case cases[] = {
+        {"two-streams",
+         {R"({"offset":164,"id":"strf","size":56,"fields":{"biSize":40,"biWidth":4,"biHeight":2,"biPlanes":1,"biBitCount":8,)",
+          R"("biClrUsed":4,"biClrImportant":0},"palette_size":4})",
+          // The odd-sized chunk's pad byte: the next chunk after it.
+          R"({"offset":474,"id":"01wb","size":3}]},{"offset":486,"id":"idx1")",
+          R"({"offset":426,"id":"00pc","size":12,"fields":{"bFirstEntry":1,"bNumEntries":2,"wFlags":0,"peNew":[{"peRed":64,"peGreen":48,"peBlue":32,"peFlags":16},)",
+          R"({"dwChunkId":"00pc","dwFlags":256,"key_frame":false,"dwOffset":52,"dwSize":12})",
+          R"("warnings":[],"size":542})"}},
+        // Past its list: marked, and the walk goes on at the list's next chunk.
+        {"past-its-list",
+         {R"({"offset":24,"id":"00db","size":100,"missing":96}]},{"offset":36,"id":"JUNK","size":2}]})",
+          R"({"offset":24,"message":"the chunk '00db' at offset 24 runs 96 bytes past the end of its list"})"}},
+        {"past-the-file",
+         {R"({"offset":12,"id":"JUNK","size":1000,"missing":996}],"missing":1984}])",
+          R"({"offset":12,"message":"the chunk 'JUNK' at offset 12 runs 996 bytes past the end of the file"},)"
+          R"({"offset":0,"message":"the chunk 'RIFF' at offset 0 runs 1984 bytes past the end of the file"}],"size":24})"}},
+        {"nested-64", {R"({"offset":768,"id":"JUNK","size":2}]})", R"("warnings":[])"}},
+        {"nested-70",
+         {R"({"offset":756,"id":"LIST","size":98,"type":"deep","chunks":[{"offset":768,"id":"LIST","size":86,"type":"deep"}]})",
+          R"("warnings":[{"offset":768,"message":"the chunk 'LIST' at offset 768 is nested deeper than 64 lists and is not entered"}])"}},
+        // Fields only from inside their chunk: the JUNK behind each is not theirs.
+        {"short-headers",
+         {R"("fields":{"dwMicroSecPerFrame":1,"dwMaxBytesPerSec":2}},{"offset":40,"id":"JUNK")",
+          R"("fields":{"fccType":"vids","fccHandler":"DIB ","dwFlags":5,"wPriority":1,"wLanguage":2}})",
+          R"({"offset":90,"id":"strf","size":8,"fields":{"biSize":40,"biWidth":4}})",
+          R"("the chunk 'strh' at offset 64 holds 18 bytes, fewer than the 48 of its fields; the fields it holds are given")"}},
+        {"odd-pad-scrap",
+         {R"({"offset":12,"id":"01wb","size":3},{"offset":24,"id":"JUNK","size":0}]},{"offset":32,"id":"RIFF","size":2}])",
+          R"("the chunk 'RIFF' at offset 32 is too short for its type")",
+          R"("the 3 bytes at offset 42 are too few for a chunk header and are stepped over"}],"size":45})"}},
+        {"opendml",
+         {R"({"offset":212,"id":"indx","size":72,"fields":{"wLongsPerEntry":4,"bIndexSubType":0,"bIndexType":0,"nEntriesInUse":2,"dwChunkId":"00dc"},)"
+          R"("entries":[{"qwOffset":4600387192,"dwSize":200,"dwDuration":3},{"qwOffset":11186003696,"dwSize":120,"dwDuration":2}]})",
+          R"({"offset":304,"id":"dmlh","size":12,"fields":{"dwTotalFrames":7}})",
+          R"("qwBaseOffset":4294967304},"entries":[{"dwOffset":12,"dwSize":24,"key_frame":true},{"dwOffset":44,"dwSize":24,"key_frame":false}]})",
+          R"({"offset":416,"id":"RIFF","size":48,"type":"AVIX","chunks":[{"offset":428,"id":"LIST","size":36,"type":"movi","chunks":[{"offset":440,"id":"00dc","size":24}]}]})"}},
+        {"texts-and-audio",
+         {R"("fields":{"wFormatTag":65534,"nChannels":6,"nSamplesPerSec":48000,"nAvgBytesPerSec":576000,"nBlockAlign":12,"wBitsPerSample":16,"cbSize":22,)"
+          R"("wValidBitsPerSample":16,"dwChannelMask":63,"SubFormat":"00000001-0000-0010-8000-00aa00389b71"}})",
+          R"({"offset":212,"id":"strn","size":9,"text":"Surround"})",
+          // A stream type without a format of its own: by size only.
+          R"({"offset":306,"id":"strf","size":4}]})",
+          "{\"offset\":330,\"id\":\"INAM\",\"size\":5,\"text\":\"T\xc3\xabst\"}",
+          R"({"offset":344,"id":"ICMT","size":4,"text":"caf\u00e9"})",
+          R"({"offset":356,"id":"\u001b[2J","size":1,"text":"x"})"}},
+        {"palettes-and-indexes",
+         {R"("nbFieldPerFrame":2,"FieldInfo":[{"CompressedBMHeight":0,"CompressedBMWidth":1,)",
+          R"("VideoYValidStartLine":107}]}})",
+          R"({"offset":144,"id":"00pc","size":1028,"fields":{"bFirstEntry":0,"bNumEntries":0,"wFlags":0,"peNew":[{"peRed":0,"peGreen":1,"peBlue":2,"peFlags":0},)",
+          R"({"peRed":255,"peGreen":1,"peBlue":2,"peFlags":0}]}})",
+          R"("the chunk '01pc' at offset 1180 promises 8 colours; the chunk holds 1")",
+          R"({"dwChunkId":"00db","dwFlags":0,"key_frame":false,"dwOffset":20,"dwSize":8}]})",
+          R"("the chunk 'idx1' at offset 1196 ends with 4 bytes that make no whole entry")"}},
+    };
+    for (const Case& c : cases) {
+        const harness::JsonRun run = harness::json_of_bytes(fixture(c.fixture));
+        EXPECT_TRUE(run.end.read_whole) << c.fixture;
+        EXPECT_EQ(harness::JsonCheck::fault_of_line(run.document), "") << c.fixture;
+        for (const std::string& piece : c.shown)
+            EXPECT_NE(run.document.find(piece), std::string::npos)
+                << c.fixture << " lacks " << piece << "\nin " << run.document;
+    }
+}
+
+// 256 colours of a palette change whose count is 0, and no more.
+TEST(JsonDocument, PaletteChangeOfZeroIsAllColours) {
+    const harness::JsonRun run = harness::json_of_bytes(fixture("palettes-and-indexes"));
+    std::size_t colours = 0;
+    for (std::size_t at = 0; (at = run.document.find("\"peRed\":", at)) != std::string::npos; ++at)
+        ++colours;
+    EXPECT_EQ(colours, 256u + 1u);  // and the one the 01pc holds
+}
+
+// Files past 4 GiB: offsets beyond 32 bits, positioned, not read.
+TEST(JsonDocument, OffsetsPastFourGibibytes) {
+    harness::TempDir dir;
+    const std::string first = riff::file(riff::chunk("JUNK", "", 0xFFFFFFF0), "AVI ", 0xFFFFFFFC);
+    const std::string second = riff::file(riff::list("movi", riff::chunk("00db", "abcd")), "AVIX");
+    const std::string path = dir.write("large.avi", first);
+    {
+        // A sparse file: the JUNK's body is a hole.
+        FILE* file = std::fopen(path.c_str(), "r+b");
+        ASSERT_NE(file, nullptr);
+        ASSERT_EQ(fseeko(file, 0x100000004LL, SEEK_SET), 0);
+        ASSERT_EQ(std::fwrite(second.data(), 1, second.size(), file), second.size());
+        std::fclose(file);
+    }
+    const harness::RunResult run = harness::run_program({"--json", path});
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_NE(run.output.find(R"({"offset":12,"id":"JUNK","size":4294967280}]},)"
+                              R"({"offset":4294967300,"id":"RIFF","size":28,"type":"AVIX","chunks":[)"
+                              R"({"offset":4294967312,"id":"LIST","size":16,"type":"movi","chunks":[)"
+                              R"({"offset":4294967324,"id":"00db","size":4}]}]}],"warnings":[],"size":4294967336})"),
+              std::string::npos)
+        << run.output;
+}
+
+}  // namespace

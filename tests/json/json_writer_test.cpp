@@ -1,0 +1,148 @@
+// The JSON writer's strings: ids byte by byte, texts as UTF-8 when they are
+// valid as a whole, else byte by byte; nothing raw that a terminal acts on.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "json/json_writer.hpp"
+#include "json_check.hpp"
+
+namespace {
+
+enum class Form { id, text };
+
+std::string written(Form form, std::string_view bytes) {
+    vornelix::StringSink sink;
+    {
+        auto buffer = std::make_unique<vornelix::OutputBuffer>(sink);
+        vornelix::JsonWriter json(*buffer);
+        if (form == Form::id)
+            json.byte_string(bytes);
+        else
+            json.text(bytes);
+    }
+    return sink.bytes();
+}
+
+TEST(JsonWriter, StringsAreValidJsonWhateverTheBytes) {
+    struct Case {
+        Form form;
+        std::string bytes;
+        std::string json;
+    };
+    const Case cases[] = {
+        {Form::id, "00db", R"("00db")"},
+        {Form::id, std::string("\0\0\0\0", 4), R"("\u0000\u0000\u0000\u0000")"},
+        {Form::id, "\x1b[2J", R"("\u001b[2J")"},
+        {Form::id, "a\"\\b", R"("a\"\\b")"},
+        {Form::id, "\x7f\x80\x9b\xff", R"("\u007f\u0080\u009b\u00ff")"},
+        // An id is bytes, never UTF-8: a valid sequence is two code points.
+        {Form::id, "\xc3\xa9xy", R"("\u00c3\u00a9xy")"},
+        {Form::text, "Lavf59.27.100", R"("Lavf59.27.100")"},
+        {Form::text, "T\xc3\xabst \xe2\x82\xac \xf0\x9f\x8e\xac", "\"T\xc3\xabst \xe2\x82\xac \xf0\x9f\x8e\xac\""},
+        {Form::text, "tab\there\nline", R"("tab\u0009here\u000aline")"},
+        // DEL and the C1 controls act on some terminals: escaped as the code
+        // points they are.
+        {Form::text, "a\x7f" "b\xc2\x9b" "c\xc2\xa0", "\"a\\u007fb\\u009bc\xc2\xa0\""},
+        // Not valid as a whole: every byte one code point, valid sequences too.
+        {Form::text, "\xc3\xa9\xff", R"("\u00c3\u00a9\u00ff")"},
+        {Form::text, "\xc0\xaf", R"("\u00c0\u00af")"},          // overlong
+        {Form::text, "\xed\xa0\x80", R"("\u00ed\u00a0\u0080")"},  // a surrogate
+        {Form::text, "\xf4\x90\x80\x80", R"("\u00f4\u0090\u0080\u0080")"},  // past U+10FFFF
+        {Form::text, "ab\xe2\x82", R"("ab\u00e2\u0082")"},       // cut short
+        {Form::text, "", R"("")"},
+    };
+    for (const Case& c : cases) {
+        const std::string json = written(c.form, c.bytes);
+        EXPECT_EQ(json, c.json) << c.bytes;
+        EXPECT_EQ(harness::JsonCheck::fault_of_line("[" + json + "]\n"), "") << json;
+    }
+}
+
+TEST(JsonWriter, CommasAndNestingFollowTheValues) {
+    vornelix::StringSink sink;
+    {
+        auto buffer = std::make_unique<vornelix::OutputBuffer>(sink);
+        vornelix::JsonWriter json(*buffer);
+        json.begin_object();
+        json.key("a");
+        json.begin_array();
+        json.chunk_leaf(4294967296u, "00db", 4);
+        json.chunk_leaf(7, "\x01\x02\x03\x04", 0);
+        json.old_index_entry("00dc", 0x10, 4, 8);
+        json.old_index_entry("01wb", 0, 0, 4294967295u);
+        json.number(18446744073709551615u);
+        json.signed_number(-2147483648);
+        json.begin_object();
+        json.key("deep");
+        json.begin_array();
+        // A read that failed mid-document: what is open closes.
+        json.close_to(0);
+        json.end_line();
+    }
+    EXPECT_EQ(sink.bytes(),
+              R"({"a":[{"offset":4294967296,"id":"00db","size":4},)"
+              R"({"offset":7,"id":"\u0001\u0002\u0003\u0004","size":0},)"
+              R"({"dwChunkId":"00dc","dwFlags":16,"key_frame":true,"dwOffset":4,"dwSize":8},)"
+              R"({"dwChunkId":"01wb","dwFlags":0,"key_frame":false,"dwOffset":0,"dwSize":4294967295},)"
+              R"(18446744073709551615,-2147483648,{"deep":[]}]})"
+              "\n");
+}
+
+// The numbers of the written-at-once leaves and entries, whose digits are
+// made two and four at a time and whose offsets keep their upper digits:
+// every digit count, both sides of each power of ten, offsets that rise,
+// fall and keep their upper digits with zeros below.
+TEST(JsonWriter, NumbersAreTheirDecimalDigits) {
+    const std::uint64_t values[] = {
+        0, 1, 9, 10, 11, 99, 100, 101, 999, 1000, 9999, 10000, 10001, 10099, 10100, 99999,
+        100000, 120005, 120017, 129999, 130000, 999999, 1000000, 9999999, 10000000, 99999999,
+        100000000, 999999999, 1000000000, 4294967295, 4294967296, 18446744073709551615u,
+        4294967295, 12, 100000000, 100000012, 5};
+    std::string expected = "[";
+    vornelix::StringSink sink;
+    {
+        auto buffer = std::make_unique<vornelix::OutputBuffer>(sink);
+        vornelix::JsonWriter json(*buffer);
+        json.begin_array();
+        for (const std::uint64_t v : values) {
+            const auto low = static_cast<std::uint32_t>(v);
+            json.chunk_leaf(v, "00db", low);
+            json.old_index_entry("00db", low, low, low);
+            const std::string n = std::to_string(v), m = std::to_string(low);
+            expected += (expected.size() > 1 ? "," : "") + std::string("{\"offset\":") + n +
+                        ",\"id\":\"00db\",\"size\":" + m + "},{\"dwChunkId\":\"00db\",\"dwFlags\":" + m +
+                        ",\"key_frame\":" + ((low & 0x10) ? "true" : "false") + ",\"dwOffset\":" + m +
+                        ",\"dwSize\":" + m + "}";
+        }
+        json.end_array();
+    }
+    expected += "]";
+    EXPECT_EQ(sink.bytes(), expected);
+}
+
+}  // namespace
+
+namespace {
+
+// The tests' own JSON reader finds each fault that a broken writer would make.
+TEST(JsonCheck, RejectsWhatIsNotOneJsonLine) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"{\"a\":[1,2]}", "does not end with a line feed"},
+        {"{\"a\":1}\n{}\n", "holds more than one line"},
+        {"{\"a\":[1,2,]}\n", "neither a value nor a number at byte 10"},
+        {"{\"a\":\"\x1b\"}\n", "a raw control character in a string at byte 6"},
+        {"{\"a\":\"\xff\"}\n", "invalid UTF-8 in a string at byte 6"},
+        {"{\"a\":\"\\x41\"}\n", "a bad escape at byte 7"},
+        {"{\"a\" 1}\n", "no colon after a member's name at byte 4"},
+        {"{\"a\":1}}\n", "holds more after its value at byte 7"},
+        {"[[[[1]]]]\n", "nested too deeply at byte 3"},
+        {"[01]\n", "neither a comma nor the container's end at byte 2"},
+    };
+    for (const auto& [text, fault] : cases)
+        EXPECT_EQ(harness::JsonCheck::fault_of_line(text, 3), fault) << text;
+    EXPECT_EQ(harness::JsonCheck::fault_of_line("{\"a\":[-1.5e3,true,null,\"\\u00ff\"]}\n", 3), "");
+}
+
+}  // namespace
