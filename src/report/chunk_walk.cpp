@@ -104,6 +104,8 @@ Chunk read_chunk(ReportSession& s) {
     Chunk chunk{};
     chunk.header_offset = s.position(chunk_start_site);
     s.read_bytes(&chunk.header, sizeof chunk.header, header_site);
+    s.findings().header_read({chunk.header_offset, chunk.header.id, chunk.header.length.value()},
+                             sizeof chunk.header);
     s.put_line_of(LabelItem{chunk_line_id, chunk_line_site},
                   TextItem{field_text(chunk.header.id)}, LabelItem{chunk_line_length},
                   NumberItem{chunk.header.length.value()});
@@ -140,6 +142,7 @@ const DispatchRow* noted_in_place(ReportSession& s, ChunkHeader& header, std::in
         header_offset + std::int64_t{sizeof header} + length + (length & 1) + 1;
     if (after > s.largest_position() || after - 1 <= header_offset) return nullptr;
     next = after;
+    s.findings().header_read({header_offset, header.id, length}, sizeof header);
     return &row;
 }
 
@@ -188,6 +191,7 @@ void chunk_walk(ReportSession& s, const FileName& name, const FileOpener& open) 
     s.open(name, open);
     RiffHeader riff;
     s.read_bytes(&riff, sizeof riff);
+    s.findings().header_read({0, riff.signature, riff.length.value()}, sizeof riff);
     print_opening_lines(s, riff);
 
     while (!s.at_end()) {
@@ -200,8 +204,11 @@ void chunk_walk(ReportSession& s, const FileName& name, const FileOpener& open) 
         s.seek(chunk.next_position, row.site);
         // A seek that lands at or before the chunk's own header would walk the
         // same bytes again for ever: the walk stops there instead.
-        if (next == WalkNext::last_chunk || s.position(next_chunk_site) <= chunk.header_offset)
+        if (next == WalkNext::last_chunk || s.position(next_chunk_site) <= chunk.header_offset) {
+            s.findings().walk_stopped(
+                {chunk.header_offset, chunk.header.id, chunk.header.length.value()});
             break;
+        }
     }
 
     s.close();

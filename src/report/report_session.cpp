@@ -7,6 +7,7 @@ namespace vornelix {
 void ReportSession::open(const FileName& name, const FileOpener& opener, CallSite where) {
     begin_step(where);
     file_ = opener(name, where, keys_);
+    findings_.begin(file_.regular_file_size());
     end_step();
 }
 

@@ -15,6 +15,7 @@
 #include "keys/break_watch.hpp"
 #include "output/line_run.hpp"
 #include "output/report_output.hpp"
+#include "report/walk_findings.hpp"
 
 namespace vornelix {
 
@@ -181,6 +182,9 @@ public:
     void begin_ending(bool by_break);
     ReportOutput& output() { return out_; }
     void close_quietly() { file_.close_quietly(); }
+    // What the walk saw of the file's end, for the process to tell.
+    WalkFindings& findings() { return findings_; }
+    const WalkFindings& findings() const { return findings_; }
 
 private:
     void begin_step(const CallSite& where) {
@@ -198,6 +202,7 @@ private:
     ReportOutput& out_;
     BreakWatch& keys_;
     BinaryFile file_;
+    WalkFindings findings_;
     bool at_step_start_ = true;
     bool ending_ = false;
 };

@@ -296,6 +296,7 @@ TEST(WalkReport, FileLargerThanTwoGibIsWalkedToItsEnd) {
         "Stream offset ---------- -2147483644 \r\nStream length ----------  24 \r\n\r\n";
     const harness::RunResult run = harness::run_program({"big.avi"}, dir.path());
     EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.error_output, "") << "a whole file: no warning";
     EXPECT_EQ(run.output,
               report(riff_line("1073741816") + header("LIST", " 1073741804") + movi +
                      header("00db", " 1073741792") + frame_data + header("RIFF", " 1073741816") +
