@@ -118,6 +118,10 @@ BinaryFile::Fill BinaryFile::fill_from_device(std::int64_t needed, const CallSit
     const std::int64_t keep_behind =
         kind_ == InputKind::stream ? static_cast<std::int64_t>(kept_behind) : 0;
     const std::size_t capacity = window_capacity(kind_);
+    // A step over a stream's bytes may read gigabytes that come as fast as
+    // they are read: like a wait, it ends on a break.
+    if (needed - keep_behind >= window_end && breaks_ && breaks_->break_pending())
+        end_wait_for_break();
     if (window_size_ == capacity) {
         const std::int64_t keep_from = std::clamp(needed - keep_behind, window_start_, window_end);
         const auto kept = static_cast<std::size_t>(window_end - keep_from);

@@ -220,6 +220,26 @@ TEST(OpenBinary, FifoWaitsForALateWriter) {
     EXPECT_EQ(file.position(), 4);
 }
 
+// A step far ahead on a stream whose bytes never run dry (/dev/zero, read as
+// a pipe would be) reads and throws them away; a break ends it as it ends a
+// wait.
+TEST(OpenBinary, BreakEndsAStepOverAStream) {
+    const int fd = ::open("/dev/zero", O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    ASSERT_GE(fd, 0);
+    BreakWatch keys;
+    BinaryFile file(fd, InputKind::stream, &keys);
+    file.seek(2000000000);
+    keys.post({.break_run = true});
+    std::optional<EndingReason> ended;
+    try {
+        char field[8];
+        file.read_bytes(field, 8);
+    } catch (const ProgramEnd& end) {
+        ended = end.reason;
+    }
+    EXPECT_EQ(ended, EndingReason::user_break);
+}
+
 // Waits that a break ends: a FIFO that never gets a writer, and one whose
 // writer sends nothing.
 TEST(OpenBinary, BreakEndsTheWaitOnAFifo) {
