@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "fifo_input.hpp"
+#include "hostile_inputs.hpp"
 #include "report_harness.hpp"
 #include "riff_builder.hpp"
 
@@ -225,6 +226,8 @@ std::vector<WalkCase> seeking_cases() {
                                     riff::idx1({{"00db", 0x10, 4, 300000}})), 0, "-"},
         {"chunk_past_the_end", riff::file(chunk("JUNK", "ab") + chunk("00db", "abcd", 100000)), 0, "-"},
         {"avih_minus_16", riff::file(chunk("JUNK", "ab") + chunk("avih", frame('\1', 56), -16) + "x"), 0, "-"},
+        {"short_headers", riff::file(chunk("avih", frame('\2', 20)) + chunk("strh", frame('\3', 8)) +
+                                     chunk("JUNK", "ab")), 0, "-"},
     };
 }
 
@@ -234,6 +237,7 @@ TEST(WalkReport, PipeGivesTheFilesReport) {
     std::vector<WalkCase> cases = walk_cases();
     for (WalkCase& c : seeking_cases()) cases.push_back(std::move(c));
     cases.push_back({"sample", riff::two_frames_sample(), 0, "-"});
+    cases.push_back({"two_streams", harness::two_streams_sample(), 0, "-"});
     for (const WalkCase& c : cases) {
         SCOPED_TRACE(c.name);
         harness::TempDir dir;
