@@ -91,26 +91,23 @@ void print_opening_lines(ReportSession& s, const RiffHeader& riff) {
     s.put_line(field_text(riff.form_type));
 }
 
-// The 1-based position of the byte after the body, and after the pad byte
-// that follows a body of odd length, from the offset of the body; error 6
-// past the largest position the file can count.
+// 1-based, the byte after the body and its pad byte; error 6 past `largest`.
 std::int64_t next_chunk_position(std::int64_t body_offset, std::int32_t length,
                                  std::int64_t largest) {
-    const std::int64_t end_of_body = checked_position_add(body_offset, length, largest);
-    return checked_position_add(checked_position_add(end_of_body, length & 1, largest), 1, largest);
+    const std::int64_t end_of_body = checked_add(body_offset, length, largest);
+    return checked_add(checked_add(end_of_body, length & 1, largest), 1, largest);
 }
 
 Chunk read_chunk(ReportSession& s) {
     Chunk chunk{};
     chunk.header_offset = s.position(chunk_start_site);
     s.read_bytes(&chunk.header, sizeof chunk.header, header_site);
-    s.findings().header_read({chunk.header_offset, chunk.header.id, chunk.header.length.value()},
-                             sizeof chunk.header);
-    s.put_line_of(LabelItem{chunk_line_id, chunk_line_site},
-                  TextItem{field_text(chunk.header.id)}, LabelItem{chunk_line_length},
-                  NumberItem{chunk.header.length.value()});
-    chunk.next_position = next_chunk_position(s.position(header_end_site),
-                                              chunk.header.length.value(), s.largest_position());
+    const std::int32_t length = chunk.header.length.value();
+    s.findings().header_read({chunk.header_offset, chunk.header.id, length}, sizeof chunk.header);
+    s.put_line_of(LabelItem{chunk_line_id, chunk_line_site}, TextItem{field_text(chunk.header.id)},
+                  LabelItem{chunk_line_length}, NumberItem{length});
+    chunk.next_position =
+        next_chunk_position(s.position(header_end_site), length, s.largest_position());
     return chunk;
 }
 
@@ -179,11 +176,8 @@ void walk_noted_chunks_in_place(ReportSession& s) {
     s.end_steps_in_place(run);
 }
 
-WalkNext report_chunk(ReportSession& s, const DispatchRow& row, const Chunk& chunk) {
-    if (row.report) return row.report(s, chunk);
-    s.put_line(row.note, row.site);
-    return WalkNext::next_chunk;
-}
+WalkNext report_chunk(ReportSession& s, const DispatchRow& row, const Chunk& chunk);
+bool walk_stops_after(ReportSession& s, const Chunk& chunk, WalkNext next);
 
 }  // namespace
 
@@ -191,9 +185,8 @@ void chunk_walk(ReportSession& s, const FileName& name, const FileOpener& open) 
     s.open(name, open);
     RiffHeader riff;
     s.read_bytes(&riff, sizeof riff);
-    s.findings().header_read({0, riff.signature, riff.length.value()}, sizeof riff);
     print_opening_lines(s, riff);
-
+    s.findings().header_read({0, riff.signature, riff.length.value()}, sizeof riff);
     while (!s.at_end()) {
         walk_noted_chunks_in_place(s);
         s.put_line("", blank_line_site);
@@ -202,18 +195,33 @@ void chunk_walk(ReportSession& s, const FileName& name, const FileOpener& open) 
         const WalkNext next = report_chunk(s, row, chunk);
         if (next == WalkNext::read_on) continue;
         s.seek(chunk.next_position, row.site);
-        // A seek that lands at or before the chunk's own header would walk the
-        // same bytes again for ever: the walk stops there instead.
-        if (next == WalkNext::last_chunk || s.position(next_chunk_site) <= chunk.header_offset) {
-            s.findings().walk_stopped(
-                {chunk.header_offset, chunk.header.id, chunk.header.length.value()});
-            break;
-        }
+        // After its seek: whether it ended the walk (a last chunk, or a step
+        // back), told to the findings.
+        if (walk_stops_after(s, chunk, next)) break;
     }
 
     s.close();
     s.put_line("Task complete.");
     s.put_line("Suggested use VORNELIX filename.AVI > filename.HDR");
 }
+
+namespace {
+
+WalkNext report_chunk(ReportSession& s, const DispatchRow& row, const Chunk& chunk) {
+    if (row.report) return row.report(s, chunk);
+    s.put_line(row.note, row.site);
+    return WalkNext::next_chunk;
+}
+
+// A seek that lands at or before the chunk's own header would walk the same
+// bytes again for ever: the walk stops there instead, as after a last chunk.
+bool walk_stops_after(ReportSession& s, const Chunk& chunk, WalkNext next) {
+    if (next != WalkNext::last_chunk && s.position(next_chunk_site) > chunk.header_offset)
+        return false;
+    s.findings().walk_stopped({chunk.header_offset, chunk.header.id, chunk.header.length.value()});
+    return true;
+}
+
+}  // namespace
 
 }  // namespace vornelix
