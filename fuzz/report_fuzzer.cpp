@@ -12,12 +12,13 @@
 // Beyond the sanitizers, every run must end as the program ends (closing lines
 // or its error report), no item may put out more than its bound (a writer
 // looping on one item), the console output must hold no byte of the file raw,
-// both writers must end the walk alike, and the redirected report written in
+// both writers must end the walk alike, the redirected report written in
 // place (frames and index entries straight into the output buffer) must be
-// the one written item by item. The same bytes then go through the JSON
-// reader, whose document must be one valid JSON line (checked by the tests'
-// own small reader) of a size bounded by the input's. A run that fails
-// aborts, which the fuzzer reports as a crash.
+// the one written item by item, and the report of the bytes read from a pipe
+// must be the file's. The same bytes then go through the JSON reader, whose
+// document must be one valid JSON line (checked by the tests' own small
+// reader) of a size bounded by the input's. A run that fails aborts, which
+// the fuzzer reports as a crash.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -61,6 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const harness::HostileRun in_place = harness::run_in_place(bytes, width, output_cap);
     if (const std::string fault = harness::in_place_fault(redirected, in_place); !fault.empty())
         fail(in_place, fault);
+    const harness::HostileRun piped = harness::run_through_pipe(bytes, width, output_cap);
+    if (const std::string fault = harness::piped_fault(in_place, piped); !fault.empty())
+        fail(piped, fault);
     const harness::HostileRun console =
         harness::run_hostile(bytes, harness::WriterKind::console, width, output_cap);
     check(console);

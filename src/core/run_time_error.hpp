@@ -58,4 +58,13 @@ inline std::int32_t checked_add(std::int32_t a, std::int32_t b,
     return sum;
 }
 
+// The same for a file position, which may count as far as `largest`: a LONG's
+// reach, or further in a file larger than that.
+inline std::int64_t checked_add(std::int64_t a, std::int64_t b, std::int64_t largest,
+                                CallSite where = CallSite::current()) {
+    std::int64_t sum;
+    if (__builtin_add_overflow(a, b, &sum) || sum > largest) raise_error(error::overflow, where);
+    return sum;
+}
+
 }  // namespace vornelix

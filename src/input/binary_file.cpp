@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <limits>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -19,6 +21,12 @@ namespace {
 // a large frame reads little more than the header behind it.
 constexpr std::size_t read_ahead = 64 * 1024;
 constexpr std::size_t first_span = 4 * 1024;
+// A stream keeps its bytes behind the position as well as those ahead.
+constexpr std::size_t stream_window = BinaryFile::kept_behind + read_ahead;
+
+std::size_t window_capacity(InputKind kind) {
+    return kind == InputKind::stream ? stream_window : read_ahead;
+}
 
 [[noreturn]] void raise_read_error(int host_error, bool is_device, const CallSite& where) {
     raise_error(run_time_error_for(is_device ? HostOperation::read_device : HostOperation::read_file,
@@ -28,17 +36,25 @@ constexpr std::size_t first_span = 4 * 1024;
 
 }  // namespace
 
-BinaryFile::BinaryFile(int fd, bool is_device, const BreakNotice* breaks)
-    : is_device_(is_device), breaks_(breaks) {
+BinaryFile::BinaryFile(int fd, InputKind kind, const BreakNotice* breaks)
+    : kind_(kind), breaks_(breaks) {
     // The descriptor is this file's from the start: no memory for the
     // read-ahead must not leave it open.
     try {
-        window_ = std::make_unique<unsigned char[]>(read_ahead);
+        window_ = std::make_unique<unsigned char[]>(window_capacity(kind));
     } catch (...) {
         ::close(fd);
         throw;
     }
     fd_ = fd;
+    struct stat info;
+    if (kind == InputKind::regular_file && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        regular_file_size_ = info.st_size;
+        // A file larger than a LONG counts is walked with 64-bit positions
+        // to its end (captures continued in AVIX lists run to many GiB).
+        if (regular_file_size_ > largest_long_position)
+            largest_position_ = std::numeric_limits<std::int64_t>::max();
+    }
 }
 
 BinaryFile::BinaryFile(BinaryFile&& other) noexcept { *this = std::move(other); }
@@ -47,15 +63,18 @@ BinaryFile& BinaryFile::operator=(BinaryFile&& other) noexcept {
     if (this != &other) {
         close_quietly();
         fd_ = std::exchange(other.fd_, -1);
-        is_device_ = other.is_device_;
+        kind_ = other.kind_;
         offset_ = other.offset_;
         last_read_full_ = other.last_read_full_;
+        largest_position_ = other.largest_position_;
+        regular_file_size_ = other.regular_file_size_;
         window_ = std::move(other.window_);
         window_start_ = other.window_start_;
         window_size_ = std::exchange(other.window_size_, 0);
         window_span_ = other.window_span_;
         breaks_ = other.breaks_;
         awaiting_writer_ = other.awaiting_writer_;
+        device_ended_ = other.device_ended_;
     }
     return *this;
 }
@@ -86,37 +105,65 @@ void BinaryFile::wait_until_readable() {
         end_wait_for_break();
 }
 
-// What the device has ready, behind the bytes from `consumed` on that are not
-// read yet; never waits.
-BinaryFile::Fill BinaryFile::fill_from_device(std::int64_t consumed, const CallSite& where) {
-    const auto unread = static_cast<std::size_t>(window_start_ + window_size_ - consumed);
-    std::memmove(window_.get(), window_.get() + (window_size_ - unread), unread);
-    window_start_ = consumed;
-    window_size_ = unread;
-    if (window_size_ == read_ahead) return Fill::more;
+// Takes in what the device has ready. Room is made only when the window is
+// full: then the bytes that no read can want any more go, on a device those
+// before `needed` (the next byte wanted), on a stream those more than
+// kept_behind before it. So the bytes of a stream up to a position ahead are
+// read and thrown away a window at a time, and the last bytes it gave before
+// its end stay. Never waits.
+BinaryFile::Fill BinaryFile::fill_from_device(std::int64_t needed, const CallSite& where) {
+    // What a stream gave before it ended stays: nothing more will come.
+    if (device_ended_) return Fill::ended;
+    const std::int64_t window_end = window_start_ + static_cast<std::int64_t>(window_size_);
+    const std::int64_t keep_behind =
+        kind_ == InputKind::stream ? static_cast<std::int64_t>(kept_behind) : 0;
+    const std::size_t capacity = window_capacity(kind_);
+    // A step over a stream's bytes may read gigabytes that come as fast as
+    // they are read: like a wait, it ends on a break.
+    if (needed - keep_behind >= window_end && breaks_ && breaks_->break_pending())
+        end_wait_for_break();
+    if (window_size_ == capacity) {
+        const std::int64_t keep_from = std::clamp(needed - keep_behind, window_start_, window_end);
+        const auto kept = static_cast<std::size_t>(window_end - keep_from);
+        std::memmove(window_.get(), window_.get() + (window_size_ - kept), kept);
+        window_start_ = keep_from;
+        window_size_ = kept;
+        if (window_size_ == capacity) return Fill::more;
+    }
     for (;;) {
-        const ssize_t k = ::read(fd_, window_.get() + window_size_, read_ahead - window_size_);
+        const ssize_t k = ::read(fd_, window_.get() + window_size_, capacity - window_size_);
         if (k < 0 && errno == EINTR) continue;
         if (k < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return Fill::none_yet;
         if (k < 0) raise_read_error(errno, true, where);
-        if (k == 0) return Fill::ended;
+        if (k == 0) {
+            // A device (a terminal after its end-of-file key) may give more later.
+            device_ended_ = kind_ == InputKind::stream;
+            return Fill::ended;
+        }
         window_size_ += static_cast<std::size_t>(k);
         return Fill::more;
     }
 }
 
-std::size_t BinaryFile::ready_bytes(std::int64_t consumed) const {
-    return static_cast<std::size_t>(window_start_ + window_size_ - consumed);
+// The bytes held from `from` on, which is never before the window.
+std::size_t BinaryFile::ready_bytes(std::int64_t from) const {
+    const std::int64_t window_end = window_start_ + static_cast<std::int64_t>(window_size_);
+    return from < window_end ? static_cast<std::size_t>(window_end - from) : 0;
 }
 
 bool BinaryFile::device_would_wait(std::size_t n, const CallSite& where) {
     require_open(where);
     // A FIFO without a writer yet reads as ended: its first read waits.
     if (awaiting_writer_) return true;
+    // Gone from the window: the read fails at once.
+    if (offset_ < window_start_) return false;
     while (ready_bytes(offset_) < n) {
+        const std::int64_t window_end = window_start_ + static_cast<std::int64_t>(window_size_);
         switch (fill_from_device(offset_, where)) {
         case Fill::more:
-            if (window_size_ == read_ahead) return false;  // a field larger than the window
+            // Nothing taken in: a field larger than the window, which the
+            // read takes in parts.
+            if (window_start_ + static_cast<std::int64_t>(window_size_) == window_end) return false;
             break;
         case Fill::none_yet:
             return true;
@@ -134,11 +181,15 @@ std::size_t BinaryFile::read_device(unsigned char* field, std::size_t n, const C
         wait_until_readable();
         awaiting_writer_ = false;
     }
+    // A step back further than the bytes a stream keeps: the walk never
+    // makes one and goes on reading, but a read there has nothing to give.
+    if (offset_ < window_start_) raise_error(error::bad_record_number, where);
     std::int64_t consumed = offset_;
     std::size_t got = 0;
     for (;;) {
         const std::size_t take = std::min(n - got, ready_bytes(consumed));
-        std::memcpy(field + got, window_.get() + (consumed - window_start_), take);
+        if (take > 0)
+            std::memcpy(field + got, window_.get() + (consumed - window_start_), take);
         got += take;
         consumed += static_cast<std::int64_t>(take);
         if (got == n) break;
@@ -151,7 +202,7 @@ std::size_t BinaryFile::read_device(unsigned char* field, std::size_t n, const C
 
 void BinaryFile::read_slow(unsigned char* field, std::size_t n, const CallSite& where) {
     std::size_t got;
-    if (is_device_) {
+    if (kind_ != InputKind::regular_file) {
         got = read_device(field, n, where);
     } else if (n <= read_ahead) {
         window_span_ = std::max(next_window_span(), n);
@@ -162,9 +213,9 @@ void BinaryFile::read_slow(unsigned char* field, std::size_t n, const CallSite& 
     } else {
         got = read_at(field, n, offset_, where);
     }
-    if (offset_ + static_cast<std::int64_t>(got) > largest_position)
+    if (static_cast<std::int64_t>(got) > largest_position_ - offset_)
         raise_error(error::bad_record_number, where);
-    offset_ += static_cast<std::int32_t>(got);
+    offset_ += static_cast<std::int64_t>(got);
     last_read_full_ = got == n;
     std::memset(field + got, 0, n - got);
 }
@@ -185,7 +236,7 @@ void BinaryFile::close(CallSite where) {
     window_.reset();
     window_size_ = 0;
     if (::close(fd) != 0 && errno != EINTR)
-        raise_error(run_time_error_for(is_device_ ? HostOperation::close_device
+        raise_error(run_time_error_for(kind_ != InputKind::regular_file ? HostOperation::close_device
                                                   : HostOperation::close_file,
                                        errno),
                     where);

@@ -66,15 +66,18 @@ BinaryFile open_binary(const FileName& file, const BreakNotice* breaks, CallSite
         ::close(fd);
         raise_error(error::path_file_access_error, where);
     }
-    // A device stays non-blocking (its own open file description): its reads
-    // wait in poll, beside the break watch.
-    const bool is_device = !S_ISREG(info.st_mode);
+    // A stream or a device stays non-blocking (its own open file
+    // description): its reads wait in poll, beside the break watch.
+    const InputKind kind = S_ISREG(info.st_mode)                            ? InputKind::regular_file
+                           : S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode) ? InputKind::stream
+                                                                              : InputKind::device;
     const int flags = ::fcntl(fd, F_GETFL);
-    if (!is_device && (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0)) {
+    if (kind == InputKind::regular_file &&
+        (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0)) {
         ::close(fd);
         raise_error(error::device_io_error, where);
     }
-    BinaryFile opened(fd, is_device, breaks);
+    BinaryFile opened(fd, kind, breaks);
     if (S_ISFIFO(info.st_mode)) opened.wait_for_writer();
     return opened;
 }

@@ -1,5 +1,6 @@
 #include "output/output_setup.hpp"
 
+#include <cstdlib>
 #include <fcntl.h>
 #include <initializer_list>
 #include <sys/ioctl.h>
@@ -29,8 +30,25 @@ int find_line_width() {
 
 }  // namespace
 
+int columns_width(const char* columns) {
+    if (!columns || !*columns) return 0;
+    int width = 0;
+    for (const char* c = columns; *c; ++c) {
+        if (*c < '0' || *c > '9') return 0;
+        width = width * 10 + (*c - '0');
+        if (width > largest_columns_width) return 0;
+    }
+    return width;
+}
+
 OutputSetup detect_output_setup() {
-    return {!::isatty(STDOUT_FILENO), find_line_width()};
+    const bool redirected = !::isatty(STDOUT_FILENO);
+    // A redirected report is broken at the width the user sets, so that it
+    // does not depend on the window it was made in; on the console the
+    // screen's width always holds.
+    if (redirected)
+        if (const int width = columns_width(std::getenv("COLUMNS"))) return {redirected, width};
+    return {redirected, find_line_width()};
 }
 
 }  // namespace vornelix

@@ -91,21 +91,23 @@ void print_opening_lines(ReportSession& s, const RiffHeader& riff) {
     s.put_line(field_text(riff.form_type));
 }
 
-// The byte after the body, and after the pad byte that follows a body of odd
-// length.
-std::int32_t next_chunk_position(std::int32_t position, std::int32_t length) {
-    const std::int32_t end_of_body = checked_add(position, length);
-    return checked_add(checked_add(end_of_body, length & 1), 1);
+// 1-based, the byte after the body and its pad byte; error 6 past `largest`.
+std::int64_t next_chunk_position(std::int64_t body_offset, std::int32_t length,
+                                 std::int64_t largest) {
+    const std::int64_t end_of_body = checked_add(body_offset, length, largest);
+    return checked_add(checked_add(end_of_body, length & 1, largest), 1, largest);
 }
 
 Chunk read_chunk(ReportSession& s) {
     Chunk chunk{};
-    chunk.start = s.position(chunk_start_site);
+    chunk.header_offset = s.position(chunk_start_site);
     s.read_bytes(&chunk.header, sizeof chunk.header, header_site);
-    s.put_line_of(LabelItem{chunk_line_id, chunk_line_site},
-                  TextItem{field_text(chunk.header.id)}, LabelItem{chunk_line_length},
-                  NumberItem{chunk.header.length.value()});
-    chunk.next = next_chunk_position(s.position(header_end_site), chunk.header.length.value());
+    const std::int32_t length = chunk.header.length.value();
+    s.findings().header_read({chunk.header_offset, chunk.header.id, length}, sizeof chunk.header);
+    s.put_line_of(LabelItem{chunk_line_id, chunk_line_site}, TextItem{field_text(chunk.header.id)},
+                  LabelItem{chunk_line_length}, NumberItem{length});
+    chunk.next_position =
+        next_chunk_position(s.position(header_end_site), length, s.largest_position());
     return chunk;
 }
 
@@ -125,18 +127,19 @@ constexpr std::size_t noted_chunk_size =
 // position neither overflows nor falls at or before its start, so that no
 // step of it can wait or fail and the walk goes on after it. Gives its
 // dispatch row and next position, or null.
-const DispatchRow* noted_in_place(ReportSession& s, ChunkHeader& header, std::int32_t& next) {
+const DispatchRow* noted_in_place(ReportSession& s, ChunkHeader& header, std::int64_t& next) {
     const unsigned char* ahead = s.held_ahead(sizeof header);
     if (!ahead) return nullptr;
     std::memcpy(&header, ahead, sizeof header);
     const DispatchRow& row = row_for(header.id);
     if (row.report) return nullptr;
-    const std::int32_t start = s.position_in_run(chunk_start_site);
+    const std::int64_t header_offset = s.position_in_run(chunk_start_site);
     const std::int32_t length = header.length.value();
     const std::int64_t after =
-        std::int64_t{start} + std::int64_t{sizeof header} + length + (length & 1) + 1;
-    if (after > BinaryFile::largest_position || after - 1 <= start) return nullptr;
-    next = static_cast<std::int32_t>(after);
+        header_offset + std::int64_t{sizeof header} + length + (length & 1) + 1;
+    if (after > s.largest_position() || after - 1 <= header_offset) return nullptr;
+    next = after;
+    s.findings().header_read({header_offset, header.id, length}, sizeof header);
     return &row;
 }
 
@@ -147,7 +150,7 @@ void walk_noted_chunks_in_place(ReportSession& s) {
     LineRun run = s.begin_steps_in_place(noted_chunk_size, std::max(chunk_line_width, longest_note));
     if (!run) return;
     ChunkHeader header;
-    std::int32_t next;
+    std::int64_t next;
     while (run.room_left() >= noted_chunk_size) {
         const DispatchRow* row = noted_in_place(s, header, next);
         if (!row) break;
@@ -173,11 +176,8 @@ void walk_noted_chunks_in_place(ReportSession& s) {
     s.end_steps_in_place(run);
 }
 
-WalkNext report_chunk(ReportSession& s, const DispatchRow& row, const Chunk& chunk) {
-    if (row.report) return row.report(s, chunk);
-    s.put_line(row.note, row.site);
-    return WalkNext::next_chunk;
-}
+WalkNext report_chunk(ReportSession& s, const DispatchRow& row, const Chunk& chunk);
+bool walk_stops_after(ReportSession& s, const Chunk& chunk, WalkNext next);
 
 }  // namespace
 
@@ -186,7 +186,7 @@ void chunk_walk(ReportSession& s, const FileName& name, const FileOpener& open) 
     RiffHeader riff;
     s.read_bytes(&riff, sizeof riff);
     print_opening_lines(s, riff);
-
+    s.findings().header_read({0, riff.signature, riff.length.value()}, sizeof riff);
     while (!s.at_end()) {
         walk_noted_chunks_in_place(s);
         s.put_line("", blank_line_site);
@@ -194,15 +194,34 @@ void chunk_walk(ReportSession& s, const FileName& name, const FileOpener& open) 
         const DispatchRow& row = row_for(chunk.header.id);
         const WalkNext next = report_chunk(s, row, chunk);
         if (next == WalkNext::read_on) continue;
-        s.seek(chunk.next, row.site);
-        // A seek that lands at or before the chunk's own header would walk the
-        // same bytes again for ever: the walk stops there instead.
-        if (next == WalkNext::last_chunk || s.position(next_chunk_site) <= chunk.start) break;
+        s.seek(chunk.next_position, row.site);
+        // After its seek: whether it ended the walk (a last chunk, or a step
+        // back), told to the findings.
+        if (walk_stops_after(s, chunk, next)) break;
     }
 
     s.close();
     s.put_line("Task complete.");
     s.put_line("Suggested use VORNELIX filename.AVI > filename.HDR");
 }
+
+namespace {
+
+WalkNext report_chunk(ReportSession& s, const DispatchRow& row, const Chunk& chunk) {
+    if (row.report) return row.report(s, chunk);
+    s.put_line(row.note, row.site);
+    return WalkNext::next_chunk;
+}
+
+// A seek that lands at or before the chunk's own header would walk the same
+// bytes again for ever: the walk stops there instead, as after a last chunk.
+bool walk_stops_after(ReportSession& s, const Chunk& chunk, WalkNext next) {
+    if (next != WalkNext::last_chunk && s.position(next_chunk_site) > chunk.header_offset)
+        return false;
+    s.findings().walk_stopped({chunk.header_offset, chunk.header.id, chunk.header.length.value()});
+    return true;
+}
+
+}  // namespace
 
 }  // namespace vornelix

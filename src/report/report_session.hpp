@@ -15,6 +15,7 @@
 #include "keys/break_watch.hpp"
 #include "output/line_run.hpp"
 #include "output/report_output.hpp"
+#include "report/walk_findings.hpp"
 
 namespace vornelix {
 
@@ -36,8 +37,8 @@ static_assert(sizeof(ChunkHeader) == 8);
 // The chunk a reporter is given, read and placed by the walk.
 struct Chunk {
     ChunkHeader header;
-    std::int32_t start;  // position() before the header
-    std::int32_t next;   // 1-based position of the byte after the body
+    std::int64_t header_offset;  // 0-based: position() before the header
+    std::int64_t next_position;  // 1-based, as seek takes it: the byte after the body
 };
 
 // What the walk does after a reporter returns.
@@ -77,14 +78,17 @@ public:
     }
     // The step of a line whose field came with such a record.
     void begin_line(CallSite where = CallSite::current()) { begin_step(where); }
-    std::int32_t position(CallSite where = CallSite::current()) {
+    // The 0-based offset of the next byte to be read.
+    std::int64_t position(CallSite where = CallSite::current()) {
         begin_step(where);
         end_step();
         return file_.position(where);
     }
+    std::int64_t largest_position() const { return file_.largest_position(); }
     // A test of the last read: no step of its own.
     bool at_end(CallSite where = CallSite::current()) const { return file_.at_end(where); }
-    void seek(std::int32_t p, CallSite where = CallSite::current()) {
+    // To the 1-based position p.
+    void seek(std::int64_t p, CallSite where = CallSite::current()) {
         begin_step(where);
         file_.seek(p, where);
         end_step();
@@ -157,9 +161,9 @@ public:
     const unsigned char* held_ahead(std::size_t n) const { return file_.held_ahead(n); }
     // The input's steps within a run, each after its run_step(): the caller
     // has made sure that none of them can wait or fail.
-    std::int32_t position_in_run(const CallSite& where) const { return file_.position(where); }
+    std::int64_t position_in_run(const CallSite& where) const { return file_.position(where); }
     void read_ahead_in_run(std::size_t n) { file_.read_ahead_bytes(n); }
-    void seek_in_run(std::int32_t p, const CallSite& where) { file_.seek(p, where); }
+    void seek_in_run(std::int64_t p, const CallSite& where) { file_.seek(p, where); }
     // The run's bytes taken; the next step begins the usual way.
     void end_steps_in_place(const LineRun& run) { out_.end_run(run); }
 
@@ -178,6 +182,9 @@ public:
     void begin_ending(bool by_break);
     ReportOutput& output() { return out_; }
     void close_quietly() { file_.close_quietly(); }
+    // What the walk saw of the file's end, for the process to tell.
+    WalkFindings& findings() { return findings_; }
+    const WalkFindings& findings() const { return findings_; }
 
 private:
     void begin_step(const CallSite& where) {
@@ -195,6 +202,7 @@ private:
     ReportOutput& out_;
     BreakWatch& keys_;
     BinaryFile file_;
+    WalkFindings findings_;
     bool at_step_start_ = true;
     bool ending_ = false;
 };

@@ -1,9 +1,11 @@
 // A run-time error is seen even when the report is redirected: one line on
-// standard error, and nothing there otherwise; on the terminal the screen
-// shows the error report and standard error stays empty.
+// standard error, and nothing there otherwise but the warnings about a
+// damaged file; on the terminal the screen shows the report and standard
+// error stays empty.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "pty_harness.hpp"
@@ -70,6 +72,74 @@ TEST_F(StandardError, NothingOnStandardErrorWhenTheReportIsOnTheTerminal) {
         EXPECT_EQ(run.wait_exit(), c.status);
         EXPECT_NE(run.screen().find(c.shown), std::string::npos) << run.screen();
         EXPECT_EQ(harness::read_file(errors), "");
+    }
+}
+
+// A damaged regular file: after a redirected report that ends normally, one
+// warning line for each kind of damage, with its byte offset; the report and
+// the status are the whole file's. Nothing for a whole file, on the console
+// or for a pipe, whose end is not known.
+TEST_F(StandardError, DamagedFileIsToldInWarnings) {
+    using riff::chunk;
+    const std::string frames = chunk("00db", std::string(24, 'a')) + chunk("00db", std::string(24, 'b'));
+    const std::string whole = riff::file(riff::list("movi", frames) + riff::idx1({{"00db", 16, 4, 24}}));
+    // RIFF 12, LIST header and type 12, the first frame 32: the second frame's
+    // header at 56, its body from 64.
+    const std::string cut_mid_frame = whole.substr(0, 70);
+    const std::string cut_mid_header = whole.substr(0, 59);
+    const std::string minus_8 =
+        riff::file(chunk("JUNK", "ab") + chunk("JUNK", "", -8) + frames);  // stops at 22 of 92
+    const std::string zero_filled =
+        riff::file(chunk("JUNK", "ab")) + std::string(4096, '\0');  // a capture that crashed
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string told;
+    };
+    const Case cases[] = {
+        {"whole", whole, ""},
+        {"cut mid-frame", cut_mid_frame,
+         "vornelix: input.avi: warning: chunk RIFF at offset 0 (length 104) runs past the end of "
+         "the file, 42 bytes missing; 3 chunks run past the end\n"},
+        {"cut mid-header", cut_mid_header,
+         "vornelix: input.avi: warning: chunk RIFF at offset 0 (length 104) runs past the end of "
+         "the file, 53 bytes missing; 2 chunks run past the end\n"
+         "vornelix: input.avi: warning: the file ends inside the chunk header at offset 56, 3 "
+         "bytes into it\n"},
+        {"length -8", minus_8,
+         "vornelix: input.avi: warning: the walk stopped after chunk JUNK at offset 22 (length -8) "
+         "and left 64 bytes of the file unread\n"},
+        {"zero filled", zero_filled,
+         "vornelix: input.avi: warning: the walk stopped after chunk ''$'\\000\\000\\000\\000' at offset "
+         "22 (length 0) and left 4088 bytes of the file unread\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.write("input.avi", c.bytes);
+        const harness::RunResult run = harness::run_program({"input.avi"}, dir.path());
+        EXPECT_EQ(run.exit_status, 0);
+        EXPECT_EQ(run.error_output, c.told);
+        EXPECT_EQ(harness::report_of_bytes(c.bytes).output, run.output)
+            << "the report is the engine's, warnings or not";
+
+        // On the console: the report alone.
+        const std::string errors = dir.path() + "/errors";
+        harness::PtySession console({.args = {"input.avi"},
+                                     .cwd = dir.path(),
+                                     .input = harness::Stream::dev_null(),
+                                     .error = harness::Stream::file(errors)});
+        EXPECT_EQ(console.wait_exit(), 0);
+        EXPECT_EQ(harness::read_file(errors), "");
+
+        // Through a pipe: the report alone.
+        harness::Program piped({.args = {"/dev/stdin"}, .input = harness::Stream::pipe()});
+        ASSERT_EQ(::write(piped.input_pipe(), c.bytes.data(), c.bytes.size()),
+                  static_cast<ssize_t>(c.bytes.size()));
+        piped.close_input_pipe();
+        const harness::ProgramResult through_pipe = piped.wait();
+        EXPECT_EQ(through_pipe.exit_status, 0);
+        EXPECT_EQ(through_pipe.output, run.output);
+        EXPECT_EQ(through_pipe.error_output, "");
     }
 }
 

@@ -4,12 +4,16 @@
 // with the whole report kept in tests/expected/walk/.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <regex>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "fifo_input.hpp"
+#include "hostile_inputs.hpp"
 #include "report_harness.hpp"
 #include "riff_builder.hpp"
 
@@ -198,6 +202,133 @@ TEST(WalkReport, InProcessEqualsProgram) {
         const harness::RunResult run = harness::report_of_bytes(c.bytes);
         EXPECT_EQ(run.exit_status, c.exit_status);
         expect_report(run.output, c);
+    }
+}
+
+// Files whose walk reads past a chunk's end and seeks back, or seeks far
+// ahead: through a pipe the seek back is served from the bytes kept, the seek
+// ahead reads on.
+std::vector<WalkCase> seeking_cases() {
+    riff::BitmapInfo paletted;
+    paletted.colours_used = 256;
+    // A 16-byte audio format: its 40-byte read runs on into the next chunk.
+    const std::string audio_format =
+        chunk("strf", riff::concat({riff::le16(1), riff::le16(2), le32(44100), le32(176400),
+                                    riff::le16(4), riff::le16(16)}));
+    const std::string change = riff::concat({"\x00\x00"s, riff::le16(0)});  // 256 entries, none there
+    const std::string large_frame = chunk("00db", std::string(300000, '\x5A'));
+    return {
+        {"short_audio_format", riff::file(list("strl", riff::strh({}) + audio_format +
+                                                           chunk("strn", "sound\0"s))), 0, "-"},
+        {"colour_table_past_its_body", riff::file(riff::strf(paletted) + chunk("JUNK", "ab")), 0, "-"},
+        {"palette_change_past_its_body", riff::file(chunk("00pc", change) + chunk("JUNK", "ab")), 0, "-"},
+        {"large_frames", riff::file(list("movi", large_frame + chunk("01wb", "abc") + large_frame) +
+                                    riff::idx1({{"00db", 0x10, 4, 300000}})), 0, "-"},
+        {"chunk_past_the_end", riff::file(chunk("JUNK", "ab") + chunk("00db", "abcd", 100000)), 0, "-"},
+        {"avih_minus_16", riff::file(chunk("JUNK", "ab") + chunk("avih", frame('\1', 56), -16) + "x"), 0, "-"},
+        {"short_headers", riff::file(chunk("avih", frame('\2', 20)) + chunk("strh", frame('\3', 8)) +
+                                     chunk("JUNK", "ab")), 0, "-"},
+    };
+}
+
+// Through a pipe (`cat f | vornelix /dev/stdin`) the report is the file's, byte
+// for byte, with the same status.
+TEST(WalkReport, PipeGivesTheFilesReport) {
+    std::vector<WalkCase> cases = walk_cases();
+    for (WalkCase& c : seeking_cases()) cases.push_back(std::move(c));
+    cases.push_back({"sample", riff::two_frames_sample(), 0, "-"});
+    cases.push_back({"two_streams", harness::two_streams_sample(), 0, "-"});
+    for (const WalkCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        harness::TempDir dir;
+        dir.write("input.avi", c.bytes);
+        const harness::RunResult from_file = harness::run_program({"input.avi"}, dir.path());
+        harness::Program piped({.args = {"/dev/stdin"}, .input = harness::Stream::pipe()});
+        std::thread feeder([&] {
+            std::string_view rest = c.bytes;
+            while (!rest.empty()) {
+                const ssize_t n = ::write(piped.input_pipe(), rest.data(), rest.size());
+                if (n <= 0) break;
+                rest.remove_prefix(static_cast<std::size_t>(n));
+            }
+            piped.close_input_pipe();
+        });
+        const harness::ProgramResult through_pipe = piped.wait();
+        feeder.join();
+        EXPECT_EQ(through_pipe.exit_status, from_file.exit_status);
+        EXPECT_TRUE(through_pipe.output == from_file.output)
+            << "through the pipe:\n" << through_pipe.output << "\nfrom the file:\n" << from_file.output;
+        if (c.expected != "-") {
+            EXPECT_EQ(from_file.exit_status, c.exit_status);
+        }
+    }
+}
+
+// A sparse file of `size` bytes holding `pieces` at their offsets: a few
+// pages of disk, however large.
+std::string sparse_file(const harness::TempDir& dir,
+                        std::initializer_list<std::pair<std::int64_t, std::string>> pieces,
+                        std::int64_t size) {
+    const std::string path = dir.path() + "/big.avi";
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    EXPECT_GE(fd, 0);
+    for (const auto& [offset, bytes] : pieces)
+        EXPECT_EQ(::pwrite(fd, bytes.data(), bytes.size(), offset),
+                  static_cast<ssize_t>(bytes.size()));
+    EXPECT_EQ(::ftruncate(fd, size), 0);
+    ::close(fd);
+    return path;
+}
+
+// A capture of 3 GiB, a RIFF "AVI " and two RIFF "AVIX" continuations, is
+// walked to its end: the index past 2 GiB is read and printed, and the report
+// closes as any other.
+TEST(WalkReport, FileLargerThanTwoGibIsWalkedToItsEnd) {
+    constexpr std::int64_t gib = 1LL << 30;
+    harness::TempDir dir;
+    const std::int64_t index_offset = 3 * gib - 40;
+    sparse_file(dir,
+                {{0, riff::concat({"RIFF", le32(gib - 8), "AVI ", "LIST", le32(gib - 20), "movi",
+                                   "00db", le32(gib - 32)})},
+                 {gib, riff::concat({"RIFF", le32(gib - 8), "AVIX"})},
+                 {2 * gib, riff::concat({"RIFF", le32(gib - 48), "AVIX"})},
+                 {index_offset, riff::idx1({{"00db", 0x10, 4, gib - 32},
+                                            {"00db", 0x10, 2 * gib + 4, 24}})}},
+                3 * gib);
+    const std::string entry_lines =
+        "Stream ID -------------- 00db\r\nStream data  -----------  16 \r\n"
+        "Stream offset ----------  4 \r\nStream length ----------  1073741792 \r\n\r\n"
+        "Stream ID -------------- 00db\r\nStream data  -----------  16 \r\n"
+        "Stream offset ---------- -2147483644 \r\nStream length ----------  24 \r\n\r\n";
+    const harness::RunResult run = harness::run_program({"big.avi"}, dir.path());
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.error_output, "") << "a whole file: no warning";
+    EXPECT_EQ(run.output,
+              report(riff_line("1073741816") + header("LIST", " 1073741804") + movi +
+                     header("00db", " 1073741792") + frame_data + header("RIFF", " 1073741816") +
+                     unknown + header("RIFF", " 1073741776") + unknown + header("idx1", " 32") +
+                     entry_lines + past_the_end));
+}
+
+// The 64-bit positions are the larger file's alone: in a file of
+// 2,147,483,647 bytes a chunk whose next position passes 2^31 is error 6, as
+// in any small file; one byte more and the walk steps over it.
+TEST(WalkReport, NextPositionPastTwoGibByTheFileSize) {
+    const std::string file = riff::file(chunk("big ", "", largest_long - 10));
+    for (const std::int64_t size : {largest_long, largest_long + 1}) {
+        SCOPED_TRACE(size);
+        harness::TempDir dir;
+        sparse_file(dir, {{0, file}}, size);
+        const harness::RunResult run = harness::run_program({"big.avi"}, dir.path());
+        const std::string chunk_line = riff_line("12") + header("big ", " 2147483637");
+        if (size == largest_long) {
+            EXPECT_EQ(run.exit_status, 6);
+            EXPECT_EQ(harness::mask_location(run.output),
+                      report(chunk_line, error_ending("Overflow")));
+        } else {
+            EXPECT_EQ(run.exit_status, 0);
+            EXPECT_EQ(run.output, report(chunk_line + unknown + past_the_end));
+        }
     }
 }
 

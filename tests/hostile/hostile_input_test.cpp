@@ -1,8 +1,9 @@
 // Hostile files: the sample and a fuller two-stream file cut at every byte,
 // with every chunk's length set to the walk's limits and its id to escape
 // sequences, and with fixed-seed byte changes. Every run ends as the program
-// ends, through either writer; the program's own run gives the same report and
-// status and leaves the file and its directory as they were.
+// ends, through either writer; read from a pipe it gives the file's report;
+// the program's own run gives the same report and status and leaves the file
+// and its directory as they were.
 #include <cctype>
 
 #include <gtest/gtest.h>
@@ -44,6 +45,8 @@ TEST_P(HostileFile, EndsAsTheProgramEndsAndTouchesNothing) {
         harness::run_hostile(input.bytes, WriterKind::redirected, 38);
     EXPECT_EQ(harness::in_place_fault(narrow, harness::run_in_place(input.bytes, 38)), "")
         << "at width 38";
+    // Read from a pipe, the file's report.
+    EXPECT_EQ(harness::piped_fault(redirected, harness::run_through_pipe(input.bytes)), "");
     for (int width : {80, 7}) {
         const harness::HostileRun console = harness::run_hostile(input.bytes, WriterKind::console, width);
         expect_ends_well(console, "console at width " + std::to_string(width));

@@ -56,7 +56,7 @@ TEST(PaletteChange, Fields) {
     }
 }
 
-// Through a pipe, where the seek cannot go back, the walk goes on directly
+// On a device, where the seek does nothing, the walk goes on directly
 // after the entries read: exactly as many 4-byte entries as the count says.
 TEST(PaletteChange, EntriesReadByCount) {
     struct Case {
@@ -66,7 +66,7 @@ TEST(PaletteChange, EntriesReadByCount) {
     for (const Case c : {Case{0, 0}, Case{1, 4}, Case{255, 1020}}) {
         SCOPED_TRACE(c.count);
         const std::string body = palette_change(0, c.count, 0, std::string(c.entry_bytes, '\x55'));
-        const harness::RunResult run = report_lines::report_of_stream(
+        const harness::RunResult run = report_lines::report_of_device(
             riff::file(riff::chunk("00pc", body) + riff::chunk("JUNK", "abcd")));
         EXPECT_EQ(run.exit_status, 0);
         expect_block(run.output, lines({"Flags ------------------  0 ", "",

@@ -127,8 +127,8 @@ TEST(StreamFormat, ShortAudioFormatReadsOn) {
 
 // The colour table: a count of 1 to 256 entries is read and discarded, any
 // other count reads none. The format's body holds no table here, so what
-// follows it shows whether the entries were read: through a pipe, where the
-// seek cannot go back, the walk goes on after the entries read; in a file the
+// follows it shows whether the entries were read: on a device, where the
+// seek does nothing, the walk goes on after the entries read; in a file the
 // seek always returns to the byte after the body.
 TEST(StreamFormat, ColourTableSkip) {
     // 1024 bytes: the size of a full colour table, laid out as a chunk.
@@ -154,9 +154,9 @@ TEST(StreamFormat, ColourTableSkip) {
         SCOPED_TRACE(c.colours_line);
         const std::string head = lines({c.colours_line, "Colours important ------  0 "});
 
-        const harness::RunResult piped = report_lines::report_of_stream(file_with(c.colours));
-        EXPECT_EQ(piped.exit_status, 0);
-        expect_block(piped.output, head + (c.table_read ? read_table : table_unread));
+        const harness::RunResult in_order = report_lines::report_of_device(file_with(c.colours));
+        EXPECT_EQ(in_order.exit_status, 0);
+        expect_block(in_order.output, head + (c.table_read ? read_table : table_unread));
 
         const harness::RunResult in_file = harness::report_of_bytes(file_with(c.colours));
         EXPECT_EQ(in_file.exit_status, 0);

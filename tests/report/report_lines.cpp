@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 namespace report_lines {
 
 std::string lines(std::initializer_list<std::string_view> texts) {
@@ -25,10 +28,16 @@ void expect_tail(const std::string& report, const std::string& tail) {
                                         << report;
 }
 
-harness::RunResult report_of_stream(std::string_view bytes) {
-    // The fixtures are far smaller than a pipe's buffer: all of it fits before
-    // the report starts reading.
-    return harness::report_of(harness::pipe_input(bytes));
+harness::RunResult report_of_device(std::string_view bytes) {
+    // A file in memory, read in order from its start.
+    const int fd = ::memfd_create("vornelix-device", MFD_CLOEXEC);
+    EXPECT_GE(fd, 0);
+    EXPECT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    ::lseek(fd, 0, SEEK_SET);
+    harness::RunResult result =
+        harness::report_of(harness::descriptor_input(fd, vornelix::InputKind::device));
+    ::close(fd);
+    return result;
 }
 
 }  // namespace report_lines

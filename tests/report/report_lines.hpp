@@ -20,8 +20,9 @@ void expect_block(const std::string& report, const std::string& block);
 // The report ends with `tail`.
 void expect_tail(const std::string& report, const std::string& tail);
 
-// The whole report of these bytes read from a pipe: the input is a device,
-// so every seek is a no-op and the walk reads on wherever the last read ended.
-harness::RunResult report_of_stream(std::string_view bytes);
+// The whole report of these bytes read by a device that cannot be
+// positioned: every seek is a no-op and the walk reads on wherever the last
+// read ended.
+harness::RunResult report_of_device(std::string_view bytes);
 
 }  // namespace report_lines

@@ -16,7 +16,7 @@ namespace {
 BinaryFile open_file(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     EXPECT_GE(fd, 0) << path;
-    return BinaryFile(fd, false);
+    return BinaryFile(fd, InputKind::regular_file);
 }
 
 // The run-time error number that `step` raises, or 0.
@@ -119,7 +119,7 @@ TEST(BinaryFile, NoFileOpenIsBadFileNameOrNumber) {
 TEST(BinaryFile, DeviceIgnoresSeek) {
     const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
     ASSERT_GE(fd, 0);
-    BinaryFile file(fd, true);
+    BinaryFile file(fd, InputKind::device);
     EXPECT_EQ(read<8>(file), std::string(8, '\0'));
     EXPECT_TRUE(file.at_end());
     EXPECT_EQ(error_of([&] { file.seek(0); }), 0);
@@ -127,59 +127,63 @@ TEST(BinaryFile, DeviceIgnoresSeek) {
     EXPECT_EQ(file.position(), 0);
 }
 
-// Past 2,147,483,647 the position cannot be counted: error 63, also when the
-// bytes are already in the read-ahead.
-TEST(BinaryFile, ReadPastTheLargestPositionIsBadRecordNumber) {
-    harness::TempDir dir;
+// A sparse file of `size` bytes: a few pages of disk, however large.
+std::string sparse_file(harness::TempDir& dir, std::int64_t size) {
     const std::string path = dir.path() + "/big";
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    ASSERT_GE(fd, 0);
-    // Sparse: a few pages of disk for a file of 2 GiB and a bit.
-    ASSERT_EQ(::ftruncate(fd, 2147483648LL + 65536), 0);
-    BinaryFile file(fd, false);
-    file.seek(2147483639);  // offset 2,147,483,638
-    EXPECT_EQ(read<8>(file), std::string(8, '\0'));
-    EXPECT_EQ(file.position(), 2147483646);
-    EXPECT_EQ(read<1>(file), std::string(1, '\0'));
-    EXPECT_EQ(file.position(), 2147483647);
-    char field[4];
-    EXPECT_EQ(error_of([&] { file.read_bytes(field, 4); }), error::bad_record_number);
-    file.seek(2147483646);
-    EXPECT_EQ(error_of([&] { file.read_bytes(field, 4); }), error::bad_record_number);
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    EXPECT_GE(fd, 0);
+    EXPECT_EQ(::ftruncate(fd, size), 0);
+    ::close(fd);
+    return path;
 }
 
-// Up to 2,147,483,647 the position counts: a read that ends exactly there is
-// allowed, one byte more is error 63.
-TEST(BinaryFile, ReadEndingAtTheLargestPosition) {
+// A regular file larger than a LONG counts is read with 64-bit positions to
+// its end; one of 2,147,483,647 bytes or fewer keeps the LONG's reach.
+TEST(BinaryFile, PositionsPastTwoGibInALargerFile) {
     harness::TempDir dir;
-    const std::string path = dir.path() + "/big";
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::ftruncate(fd, 2147483648LL + 65536), 0);  // sparse
-    ::close(fd);
     struct Case {
-        std::int32_t seek_to;
+        std::int64_t size;
+        std::int64_t seek_to;
         std::size_t length;
-        int error;
-        std::int32_t position;  // after the read, when it is allowed
+        std::int64_t position;  // after the read
+        bool at_end;
     };
+    const std::int64_t long_reach = BinaryFile::largest_long_position;
     const Case cases[] = {
-        {2147483640, 8, 0, 2147483647},
-        {2147483647, 1, 0, 2147483647},
-        {2147483640, 9, error::bad_record_number, 0},
-        {2147483647, 2, error::bad_record_number, 0},
+        {long_reach, 2147483640, 8, 2147483647, false},
+        {long_reach, 2147483647, 2, 2147483647, true},  // nothing there to count past
+        {long_reach + 1, 2147483640, 9, 2147483648LL, false},
+        {3LL << 30, 2147483647, 16, 2147483662LL, false},
+        {3LL << 30, (3LL << 30) - 3, 8, 3LL << 30, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "seek " << c.seek_to << ", read " << c.length);
-        BinaryFile file = open_file(path);
+        SCOPED_TRACE(testing::Message() << "size " << c.size << ", seek " << c.seek_to
+                                        << ", read " << c.length);
+        BinaryFile file = open_file(sparse_file(dir, c.size));
+        EXPECT_EQ(file.regular_file_size(), c.size);
+        EXPECT_EQ(file.largest_position() > long_reach, c.size > long_reach);
         file.seek(c.seek_to);
+        EXPECT_EQ(file.position(), c.seek_to - 1);
         char field[16];
-        EXPECT_EQ(error_of([&] { file.read_bytes(field, c.length); }), c.error);
-        if (c.error == 0) {
-            EXPECT_EQ(file.position(), c.position);
-            EXPECT_FALSE(file.at_end());
-        }
+        EXPECT_EQ(error_of([&] { file.read_bytes(field, c.length); }), 0);
+        EXPECT_EQ(file.position(), c.position);
+        EXPECT_EQ(file.at_end(), c.at_end);
     }
+}
+
+// A stream keeps the LONG's reach: a read that would carry the position past
+// 2,147,483,647 is error 63. The seek there reads and throws away 2 GiB of
+// zeros, in blocks.
+TEST(BinaryFile, StreamReadPastTheLargestLongPositionIsBadRecordNumber) {
+    const int fd = ::open("/dev/zero", O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    ASSERT_GE(fd, 0);
+    BinaryFile file(fd, InputKind::stream);
+    EXPECT_EQ(file.regular_file_size(), -1);
+    file.seek(2147483640);
+    char field[8];
+    EXPECT_EQ(error_of([&] { file.read_bytes(field, 8); }), 0);
+    EXPECT_EQ(file.position(), 2147483647);
+    EXPECT_EQ(error_of([&] { file.read_bytes(field, 1); }), error::bad_record_number);
 }
 
 }  // namespace

@@ -59,7 +59,7 @@ int input_file(const std::string& bytes) {
 // The whole run on that input (through a duplicate of its descriptor, which
 // shares its position), with a break already requested if asked.
 Ending run_into(ByteSink& sink, int input_fd, bool break_first = false) {
-    return harness::run_engine(harness::descriptor_input(input_fd, true), sink,
+    return harness::run_engine(harness::descriptor_input(input_fd, InputKind::device), sink,
                                {.break_requested = break_first});
 }
 

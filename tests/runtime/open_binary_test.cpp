@@ -201,7 +201,8 @@ TEST(OpenBinary, TypedPathInADirectoryThatCannotBeListed) {
 }
 
 // A FIFO is opened as cat opens it: the first read waits for a writer, and
-// what a late writer sends is read; the writer's own open never waits.
+// what a late writer sends is read, from where a seek before it put the
+// position; the writer's own open never waits.
 TEST(OpenBinary, FifoWaitsForALateWriter) {
     harness::TempDir dir;
     const std::string path = dir.path() + "/FIFO.AVI";
@@ -209,7 +210,7 @@ TEST(OpenBinary, FifoWaitsForALateWriter) {
     BreakWatch keys;
     BinaryFile file = open_binary(file_name_from_tail(path), &keys);
     file.seek(3);
-    EXPECT_EQ(file.position(), 0);
+    EXPECT_EQ(file.position(), 2);
     std::thread writer([&path] {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         const int fd = ::open(path.c_str(), O_WRONLY);
@@ -218,8 +219,29 @@ TEST(OpenBinary, FifoWaitsForALateWriter) {
     char field[8];
     file.read_bytes(field, 8);
     writer.join();
-    EXPECT_EQ(std::string(field, 8), std::string("RIFF\0\0\0\0", 8));
+    EXPECT_EQ(std::string(field, 8), std::string("FF\0\0\0\0\0\0", 8));
     EXPECT_TRUE(file.at_end());
+    EXPECT_EQ(file.position(), 4);
+}
+
+// A step far ahead on a stream whose bytes never run dry (/dev/zero, read as
+// a pipe would be) reads and throws them away; a break ends it as it ends a
+// wait.
+TEST(OpenBinary, BreakEndsAStepOverAStream) {
+    const int fd = ::open("/dev/zero", O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    ASSERT_GE(fd, 0);
+    BreakWatch keys;
+    BinaryFile file(fd, InputKind::stream, &keys);
+    file.seek(2000000000);
+    keys.post({.break_run = true});
+    std::optional<EndingReason> ended;
+    try {
+        char field[8];
+        file.read_bytes(field, 8);
+    } catch (const ProgramEnd& end) {
+        ended = end.reason;
+    }
+    EXPECT_EQ(ended, EndingReason::user_break);
 }
 
 // Waits that a break ends: a FIFO that never gets a writer, and one whose

@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <fcntl.h>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
+#include "core/run_time_error.hpp"
 #include "input/binary_file.hpp"
 #include "report_harness.hpp"
 
@@ -49,7 +51,33 @@ protected:
     void run(const std::vector<Step>& steps) {
         const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         ASSERT_GE(fd, 0);
-        BinaryFile file(fd, false);
+        BinaryFile file(fd, InputKind::regular_file);
+        run_on(file, steps);
+    }
+
+    // The same steps on the file's bytes down a pipe, which a writer fills
+    // as the reads take them.
+    void run_through_pipe(const std::vector<Step>& steps) {
+        int ends[2];
+        ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+        ASSERT_EQ(::fcntl(ends[0], F_SETFL, O_NONBLOCK), 0);
+        std::thread writer([&] {
+            std::size_t sent = 0;
+            while (sent < contents.size()) {
+                const ssize_t k = ::write(ends[1], contents.data() + sent, contents.size() - sent);
+                if (k <= 0) break;
+                sent += static_cast<std::size_t>(k);
+            }
+            ::close(ends[1]);
+        });
+        {
+            BinaryFile file(ends[0], InputKind::stream);
+            run_on(file, steps);
+        }  // the reading end closed: a writer still waiting ends
+        writer.join();
+    }
+
+    void run_on(BinaryFile& file, const std::vector<Step>& steps) {
         std::int64_t offset = 0;
         for (std::size_t i = 0; i < steps.size(); ++i) {
             const Step& step = steps[i];
@@ -105,6 +133,65 @@ TEST_F(ReadAhead, JumpsOverLargeBodies) {
         steps.push_back({at + 8 + 65536 - 3, 8});
     }
     run(steps);
+}
+
+// A pipe is read like the file: a seek forward reads on to it, a seek back
+// of up to 64 KiB is served from the bytes kept, and a read past the end
+// comes up short as in the file, also after a jump beyond it.
+TEST_F(ReadAhead, PipeSeeksLikeTheFile) {
+    const std::int32_t kept = static_cast<std::int32_t>(BinaryFile::kept_behind);
+    const std::vector<Step> steps = {
+        {1, 12},           {13, 8},          {4097, 8},       // on to just past 4 KiB
+        {4093, 8},         {4090, 12},       {2, 4},          // back a little, back to the start
+        {200001, 8},       {199999, 8},      {200009, 4},     // a jump far ahead, just behind, on
+        {200013 - kept, 8}, {199000, 16},    {0, 4},          // back exactly the bytes kept
+        {299995, 8},       {0, 8},           {300001, 8},     // a short read at the end, then none
+        {300000, 1},       {0, 1},           {290001, 4},     // the last byte, past it, back
+        {500001, 4},       {299999, 2},      {0, 4},          // beyond the end, then inside again
+    };
+    run_through_pipe(steps);
+    run(steps);
+}
+
+TEST_F(ReadAhead, PipeWalkOverLargeBodies) {
+    std::vector<Step> steps = {{1, 12}};
+    for (std::int32_t at = 13; at < 300000; at += 8 + 65536) {
+        steps.push_back({at, 8});
+        steps.push_back({0, 4});
+        steps.push_back({at + 8 + 65536 - 3, 8});
+        steps.push_back({at + 8, 40});  // a reporter's seek back over its body
+    }
+    run_through_pipe(steps);
+}
+
+// A seek below 1 is error 63 as in the file; a step back further than the
+// bytes kept cannot be read again, which is error 63 at the read.
+TEST_F(ReadAhead, PipePositionsItCannotServe) {
+    int ends[2];
+    ASSERT_EQ(::pipe2(ends, O_CLOEXEC | O_NONBLOCK), 0);
+    ASSERT_EQ(::write(ends[1], contents.data(), 65536), 65536);
+    ::close(ends[1]);
+    BinaryFile file(ends[0], InputKind::stream);
+    const auto error_of = [](auto step) {
+        try {
+            step();
+        } catch (const RunTimeError& failure) {
+            return failure.number;
+        }
+        return 0;
+    };
+    char field[8];
+    EXPECT_EQ(error_of([&] { file.seek(0); }), error::bad_record_number);
+    EXPECT_EQ(error_of([&] { file.seek(-5); }), error::bad_record_number);
+    file.seek(1000000);
+    EXPECT_EQ(error_of([&] { file.read_bytes(field, 8); }), 0);
+    EXPECT_TRUE(file.at_end());
+    file.seek(65531);
+    EXPECT_FALSE(file.at_end()) << "a seek on a stream clears at_end as on a file";
+    EXPECT_EQ(error_of([&] { file.read_bytes(field, 4); }), 0);
+    EXPECT_EQ(std::string(field, 4), contents.substr(65530, 4));
+    file.seek(1);
+    EXPECT_EQ(error_of([&] { file.read_bytes(field, 8); }), 0) << "the ended pipe keeps its bytes";
 }
 
 }  // namespace

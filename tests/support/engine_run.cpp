@@ -23,13 +23,13 @@ void write_all(int fd, std::string_view bytes) {
 }
 
 // The descriptor stays open as long as the input may be opened.
-ReportInput input_owning(int fd, bool is_device, std::string_view name) {
+ReportInput input_owning(int fd, InputKind kind, std::string_view name) {
     const std::shared_ptr<const int> owned(new int(fd), [](const int* held) {
         ::close(*held);
         delete held;
     });
-    return {file_name_from_tail(name), [owned, is_device](const FileName&, CallSite, BreakWatch&) {
-                return BinaryFile(::dup(*owned), is_device);
+    return {file_name_from_tail(name), [owned, kind](const FileName&, CallSite, BreakWatch&) {
+                return BinaryFile(::dup(*owned), kind);
             }};
 }
 
@@ -39,19 +39,22 @@ ReportInput memory_input(std::string_view bytes, std::string_view name) {
     const int fd = ::memfd_create("vornelix-input", MFD_CLOEXEC);
     if (fd < 0) throw std::runtime_error("memfd_create failed");
     write_all(fd, bytes);
-    return input_owning(fd, false, name);
+    return input_owning(fd, InputKind::regular_file, name);
 }
 
 ReportInput pipe_input(std::string_view bytes, std::string_view name) {
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    // Room for all of it (up to the pipe's largest size): nothing writes later.
+    if (bytes.size() > 65536 && ::fcntl(ends[1], F_SETPIPE_SZ, static_cast<int>(bytes.size())) < 0)
+        throw std::runtime_error("the bytes do not fit into a pipe");
     write_all(ends[1], bytes);
     ::close(ends[1]);
-    return input_owning(ends[0], true, name);
+    return input_owning(ends[0], InputKind::stream, name);
 }
 
-ReportInput descriptor_input(int fd, bool is_device, std::string_view name) {
-    return input_owning(::dup(fd), is_device, name);
+ReportInput descriptor_input(int fd, InputKind kind, std::string_view name) {
+    return input_owning(::dup(fd), kind, name);
 }
 
 Ending run_engine(const ReportInput& input, ByteSink& sink, const EngineOptions& options) {

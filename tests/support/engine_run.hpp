@@ -35,13 +35,14 @@ struct EngineOptions {
 };
 
 // Input files under the name `name`: the bytes as a file in memory; the
-// bytes down a pipe (a device: read in order, every seek a no-op; they must
-// fit into the pipe); a descriptor of the test's, which each open duplicates,
-// so that it shares its position with the run. A file on disk is the
-// engine's own ReportInput{file_name_from_tail(path)}.
+// bytes down a pipe (a stream: read in order, its seeks served by reading on
+// or from the bytes kept; they must fit into a pipe, at most 1 MiB); a descriptor of the
+// test's, which each open duplicates, so that it shares its position with the
+// run. A file on disk is the engine's own ReportInput{file_name_from_tail(path)}.
 vornelix::ReportInput memory_input(std::string_view bytes, std::string_view name = "input.avi");
 vornelix::ReportInput pipe_input(std::string_view bytes, std::string_view name = "input.avi");
-vornelix::ReportInput descriptor_input(int fd, bool is_device, std::string_view name = "input.avi");
+vornelix::ReportInput descriptor_input(int fd, vornelix::InputKind kind,
+                                       std::string_view name = "input.avi");
 
 // The whole run onto `sink`, to its ending.
 vornelix::Ending run_engine(const vornelix::ReportInput& input, vornelix::ByteSink& sink,

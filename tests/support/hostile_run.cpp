@@ -95,21 +95,49 @@ HostileRun run_in_place(std::string_view bytes, int width, std::size_t cap,
     return run;
 }
 
-std::string in_place_fault(const HostileRun& item_by_item, const HostileRun& in_place) {
-    const std::string& expected = item_by_item.output;
-    const std::string& got = in_place.output;
+HostileRun run_through_pipe(std::string_view bytes, int width, std::size_t cap) {
+    CappedSink sink(cap);
+    HostileRun run;
+    run.width = width;
+    try {
+        run.ending = run_engine(pipe_input(bytes, "HOSTILE.AVI"), sink, {.width = width});
+    } catch (const OutputCapReached&) {
+        run.capped = true;
+    }
+    run.output = sink.bytes();
+    return run;
+}
+
+namespace {
+
+// Empty when `got` is the report `expected` is, bytes and ending; otherwise
+// what differs, in a text that begins with `how`.
+std::string same_report_fault(const HostileRun& expected_run, const HostileRun& got_run,
+                              const std::string& how) {
+    const std::string& expected = expected_run.output;
+    const std::string& got = got_run.output;
     if (expected != got) {
         std::size_t at = 0;
         while (at < expected.size() && at < got.size() && expected[at] == got[at]) ++at;
-        return "written in place, the report differs from offset " + std::to_string(at) +
-               " (" + std::to_string(got.size()) + " bytes against " +
-               std::to_string(expected.size()) + ")";
+        return how + ", the report differs from offset " + std::to_string(at) + " (" +
+               std::to_string(got.size()) + " bytes against " + std::to_string(expected.size()) +
+               ")";
     }
-    if (item_by_item.capped != in_place.capped) return "only one of the two reached the cap";
-    if (!in_place.capped && (item_by_item.ending.reason != in_place.ending.reason ||
-                             item_by_item.ending.error_number != in_place.ending.error_number))
-        return "written in place, the report ends otherwise";
+    if (expected_run.capped != got_run.capped) return "only one of the two reached the cap";
+    if (!got_run.capped && (expected_run.ending.reason != got_run.ending.reason ||
+                            expected_run.ending.error_number != got_run.ending.error_number))
+        return how + ", the report ends otherwise";
     return {};
+}
+
+}  // namespace
+
+std::string in_place_fault(const HostileRun& item_by_item, const HostileRun& in_place) {
+    return same_report_fault(item_by_item, in_place, "written in place");
+}
+
+std::string piped_fault(const HostileRun& from_file, const HostileRun& through_pipe) {
+    return same_report_fault(from_file, through_pipe, "through a pipe");
 }
 
 std::string ending_fault(const HostileRun& run) {

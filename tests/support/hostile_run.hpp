@@ -43,6 +43,14 @@ HostileRun run_in_place(std::string_view bytes, int width = 80,
 // (the same bytes and the same ending); otherwise what differs.
 std::string in_place_fault(const HostileRun& item_by_item, const HostileRun& in_place);
 
+// The report of `bytes` read from a pipe, as the program writes it.
+HostileRun run_through_pipe(std::string_view bytes, int width = 80,
+                            std::size_t cap = hostile_output_cap);
+
+// Empty when the report through a pipe is the file's (the same bytes and
+// the same ending); otherwise what differs.
+std::string piped_fault(const HostileRun& from_file, const HostileRun& through_pipe);
+
 // Empty when the run ended as the program ends: the closing lines after the
 // normal end (on the console only where they fit on a line), the error report
 // of its number after a run-time error, or the cap; otherwise what is wrong.

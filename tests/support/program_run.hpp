@@ -92,6 +92,9 @@ struct ProgramOptions {
     // what it leaves in the background ends with the run. Empty: the program.
     std::string script;
     std::vector<Limit> limits = usual_limits;
+    // COLUMNS in the program's environment; none: unset, whatever the test's
+    // own environment holds, so that no report depends on the test's shell.
+    std::optional<std::string> columns;
     bool as_ordinary_user = false;  // as root, the program runs as the user nobody
     // Without a terminal: a process group of its own in the test's session
     // instead of a session of its own. The group is then not orphaned, so a

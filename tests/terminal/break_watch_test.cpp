@@ -76,7 +76,7 @@ void open_pipe_holding(ReportSession& s, std::string_view bytes) {
               static_cast<ssize_t>(bytes.size()));
     ::close(pipe_fds[1]);
     s.open({}, [&](const vornelix::FileName&, vornelix::CallSite, BreakWatch&) {
-        return vornelix::BinaryFile(pipe_fds[0], true);
+        return vornelix::BinaryFile(pipe_fds[0], vornelix::InputKind::stream);
     });
 }
 
