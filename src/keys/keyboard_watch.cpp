@@ -1,5 +1,6 @@
 #include "keys/keyboard_watch.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <new>
@@ -65,14 +66,41 @@ void KeyboardWatch::handle_signal(int number) {
         return;
     }
     if (!is_break_signal(number)) return;  // SIGCONT: the next look does the rest
-    // A break that comes before the report has acted on the one before.
-    if (auto tell = tell_unheard_break_.load(); tell && requests_.break_pending()) tell();
+    if (requests_.break_pending()) {
+        handle_break_signal();
+        return;
+    }
     // The interrupt key is the break key; while paused it only resumes. The
     // other signals end the run even from a pause.
-    if (number == SIGINT && !requests_.break_pending())
+    if (number == SIGINT)
         post_keys({Key::break_key});
     else
         requests_.post({.break_run = true});
+    if (requests_.break_pending()) {
+        break_asked_at_ = std::chrono::steady_clock::now();
+        further_break_held_ = false;
+    }
+}
+
+// A break before the report has acted on the one before: within the grace it
+// is the same event, and is held until the grace is over.
+void KeyboardWatch::handle_break_signal() {
+    if (std::chrono::steady_clock::now() - break_asked_at_ < unheard_break_grace) {
+        further_break_held_ = true;
+        return;
+    }
+    if (auto tell = tell_unheard_break_.load()) tell();
+}
+
+void KeyboardWatch::tell_unheard_break_when_due() {
+    if (!further_break_held_) return;
+    if (!requests_.break_pending()) {
+        further_break_held_ = false;  // acted on in time: it was one break
+        return;
+    }
+    if (std::chrono::steady_clock::now() - break_asked_at_ < unheard_break_grace) return;
+    further_break_held_ = false;
+    if (auto tell = tell_unheard_break_.load()) tell();
 }
 
 void KeyboardWatch::read_keys() {
@@ -111,7 +139,10 @@ void KeyboardWatch::watch_once() {
         timeout = 50;
     else if (may_read_keys() && !reading)
         timeout = 250;
+    // A break held within the grace is looked at again when the grace is over.
+    if (further_break_held_) timeout = timeout < 0 ? 50 : std::min(timeout, 50);
     const int ready = ::poll(watched, 3, timeout);
+    tell_unheard_break_when_due();
     if (ready < 0) return;  // EINTR: look again
     if (ready == 0) {
         if (reading) post_keys(decoder_.finish_pending());
