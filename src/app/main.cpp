@@ -21,6 +21,7 @@
 #include "core/host_errors.hpp"
 #include "core/quoted_name.hpp"
 #include "core/run_time_error.hpp"
+#include "keys/ending_signals.hpp"
 #include "output/byte_sink.hpp"
 #include "output/console_writer.hpp"
 #include "output/output_setup.hpp"
@@ -108,6 +109,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<LineWriter> writer;
     std::unique_ptr<ReportInput> input;
     try {
+        restore_terminal_on_ending_signals();
         keyboard = std::make_unique<ProcessKeyboard>(standard_output_is_a_pipe());
         end_at_once_on_unheard_break(*keyboard);
         const ReportDescriptor report = open_report_descriptor();

@@ -23,6 +23,7 @@ SignalsSaid read_signals(SignalSource& signals, TerminalModes& terminal) {
         ends_wait |= is_break_signal(number);
     }
     if (ends_wait) return SignalsSaid::break_signal;
+    if (terminal.taken() && !terminal.in_foreground()) terminal.restore();
     if (!terminal.taken() && terminal.in_foreground()) terminal.take();
     return terminal.taken() ? SignalsSaid::go_on : SignalsSaid::no_key_can_come;
 }

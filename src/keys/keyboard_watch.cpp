@@ -124,6 +124,9 @@ void KeyboardWatch::run() {
 }
 
 void KeyboardWatch::watch_once() {
+    // Continued in the background (`bg` after a stop): the terminal is the
+    // shell's again at once; the program's modes hold only in the foreground.
+    if (terminal_.taken() && !terminal_.in_foreground()) terminal_.restore();
     bool reading = false;
     if (may_read_keys() && terminal_.in_foreground()) {
         terminal_.take();

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "core/host_errors.hpp"
+#include "keys/ending_signals.hpp"
 
 namespace vornelix {
 
@@ -34,14 +35,20 @@ void TerminalModes::take() {
     keys.c_iflag &= ~static_cast<tcflag_t>(IXON);
     keys.c_cc[VMIN] = 1;
     keys.c_cc[VTIME] = 0;
-    if (::tcsetattr(fd_, TCSANOW, &keys) != 0) return;
     before_ = now;
+    // Known to the ending signals' handler before the settings change.
+    terminal_to_restore_on_signal(fd_, before_);
+    if (::tcsetattr(fd_, TCSANOW, &keys) != 0) {
+        no_terminal_to_restore_on_signal();
+        return;
+    }
     taken_.store(true, std::memory_order_release);
 }
 
 void TerminalModes::restore() {
     if (!taken()) return;
     ::tcsetattr(fd_, TCSANOW, &before_);
+    no_terminal_to_restore_on_signal();
     taken_.store(false, std::memory_order_release);
 }
 

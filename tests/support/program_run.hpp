@@ -55,7 +55,8 @@ enum class Job {
     background,
     // A process group of its own in the foreground, as a shell with job
     // control runs `program`: a stop (Ctrl+Z) gives the terminal back to the
-    // shell's process until signal(SIGUSR1), which is `fg`.
+    // shell's process until signal(SIGUSR1), which is `fg`; signal(SIGUSR2)
+    // is `bg`, with a later SIGUSR1 as `fg`.
     foreground,
 };
 

@@ -47,6 +47,11 @@ public:
     const termios& settings_before() const { return program_.terminal_before(); }
     // Sends a signal to the program (in a job, to the shell's process).
     void signal(int number) const { program_.signal(number); }
+    // Sends a signal to the terminal's foreground process group (a job's
+    // program while it is in front).
+    void signal_foreground(int number) const;
+    // The terminal's foreground process group.
+    pid_t foreground_group() const;
 
 private:
     void drain(std::chrono::milliseconds limit);
