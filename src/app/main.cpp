@@ -137,12 +137,7 @@ int main(int argc, char** argv) {
     const bool prompted_ending = ending.reason == EndingReason::run_time_error ||
                                  ending.reason == EndingReason::user_break;
     try {
-        if (prompted_ending && key_prompt_can_wait() &&
-            key_prompt(session, *keyboard) == PromptEnd::second_break) {
-            // Asked twice: the process ends now, with the terminal as it was.
-            keyboard->hand_back();
-            return exit_status({EndingReason::user_break});
-        }
+        if (prompted_ending && key_prompt_can_wait()) key_prompt(session, *keyboard);
         out.end_open_line();
         session.before_blocking();
     } catch (const ProgramEnd&) {
