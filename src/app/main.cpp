@@ -117,6 +117,7 @@ int main(int argc, char** argv) {
                               ? std::make_unique<FdSink>(report.fd, FdSink::socket_write)
                               : std::make_unique<FdSink>(report.fd);
         standard_output->end_waits_on_break(keyboard->watch.requests());
+        if (report.is_blocking_pipe) standard_output->wait_for_room_before_each_write();
         buffer = std::make_unique<OutputBuffer>(*standard_output, output_block_size());
         if (setup.output_redirected)
             writer = std::make_unique<RedirectedWriter>(*buffer);
