@@ -17,6 +17,7 @@
 #include "app/key_prompt.hpp"
 #include "app/process_keyboard.hpp"
 #include "app/standard_streams.hpp"
+#include "app/terminal_sharing.hpp"
 #include "app/unheard_break.hpp"
 #include "core/host_errors.hpp"
 #include "core/quoted_name.hpp"
@@ -29,12 +30,6 @@
 #include "report/run_report.hpp"
 
 namespace {
-
-bool standard_output_is_a_pipe() {
-    struct stat status {};
-    return ::fstat(STDOUT_FILENO, &status) == 0 &&
-           (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode));
-}
 
 // How much the report holds before it writes: down a pipe, what the pipe
 // takes at once, so that its reader works while the next block is made;
@@ -109,8 +104,9 @@ int main(int argc, char** argv) {
     std::unique_ptr<LineWriter> writer;
     std::unique_ptr<ReportInput> input;
     try {
+        FileName name = file_name_from_tail(command_tail(argc, argv));
         restore_terminal_on_ending_signals();
-        keyboard = std::make_unique<ProcessKeyboard>(standard_output_is_a_pipe());
+        keyboard = std::make_unique<ProcessKeyboard>(!may_take_terminal(name.typed));
         end_at_once_on_unheard_break(*keyboard);
         const ReportDescriptor report = open_report_descriptor();
         standard_output = report.is_socket
@@ -123,8 +119,7 @@ int main(int argc, char** argv) {
             writer = std::make_unique<RedirectedWriter>(*buffer);
         else
             writer = std::make_unique<ConsoleWriter>(*buffer, setup.line_width);
-        input = std::make_unique<ReportInput>(
-            ReportInput{file_name_from_tail(command_tail(argc, argv))});
+        input = std::make_unique<ReportInput>(ReportInput{std::move(name)});
     } catch (const std::system_error& failure) {
         // No descriptor, no thread or no memory for the watch or the output.
         return start_up_failure(start_up_error(failure.code().value()));

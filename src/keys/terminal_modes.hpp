@@ -10,9 +10,10 @@ namespace vornelix {
 
 class TerminalModes {
 public:
-    // Opens the controlling terminal, if there is one. A report that goes down
-    // a pipe never takes it: the pipe's reader may be a pager on the same
-    // terminal. Throws std::system_error when no descriptor is free.
+    // Opens the controlling terminal, if there is one. Without may_take it is
+    // never taken: another process of the pipeline may be using it (a pager,
+    // the writer of the file), or it is the file read. Throws
+    // std::system_error when no descriptor is free.
     explicit TerminalModes(bool may_take);
     ~TerminalModes();
     TerminalModes(const TerminalModes&) = delete;
