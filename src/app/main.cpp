@@ -31,10 +31,16 @@
 
 namespace {
 
-// How much the report holds before it writes: down a pipe, what the pipe
-// takes at once, so that its reader works while the next block is made;
-// elsewhere the whole buffer.
-std::size_t output_block_size() {
+// On the console the keys act on what the screen shows: the report holds
+// back no more than this, so after Ctrl+S, Ctrl+C or Ctrl+P is read only a
+// few lines more are drawn before the key acts.
+constexpr std::size_t console_block_size = 4096;
+
+// How much the report holds before it writes: on the console a few lines;
+// down a pipe, what the pipe takes at once, so that its reader works while
+// the next block is made; elsewhere the whole buffer.
+std::size_t output_block_size(bool output_redirected) {
+    if (!output_redirected) return console_block_size;
     const int pipe_size = ::fcntl(STDOUT_FILENO, F_GETPIPE_SZ);
     return pipe_size > 0 ? static_cast<std::size_t>(pipe_size) : vornelix::OutputBuffer::capacity;
 }
@@ -114,7 +120,7 @@ int main(int argc, char** argv) {
                               : std::make_unique<FdSink>(report.fd);
         standard_output->end_waits_on_break(keyboard->watch.requests());
         if (report.is_blocking_pipe) standard_output->wait_for_room_before_each_write();
-        buffer = std::make_unique<OutputBuffer>(*standard_output, output_block_size());
+        buffer = std::make_unique<OutputBuffer>(*standard_output, output_block_size(setup.output_redirected));
         if (setup.output_redirected)
             writer = std::make_unique<RedirectedWriter>(*buffer);
         else
