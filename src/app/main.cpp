@@ -27,6 +27,7 @@
 #include "output/console_writer.hpp"
 #include "output/output_setup.hpp"
 #include "output/redirected_writer.hpp"
+#include "output/terminal_charset.hpp"
 #include "report/run_report.hpp"
 
 namespace {
@@ -123,8 +124,11 @@ int main(int argc, char** argv) {
         buffer = std::make_unique<OutputBuffer>(*standard_output, output_block_size(setup.output_redirected));
         if (setup.output_redirected)
             writer = std::make_unique<RedirectedWriter>(*buffer);
-        else
-            writer = std::make_unique<ConsoleWriter>(*buffer, setup.line_width);
+        else {
+            auto console = std::make_unique<ConsoleWriter>(*buffer, setup.line_width);
+            if (!terminal_takes_utf8(STDOUT_FILENO)) console->show_ascii_only();
+            writer = std::move(console);
+        }
         input = std::make_unique<ReportInput>(ReportInput{std::move(name)});
     } catch (const std::system_error& failure) {
         // No descriptor, no thread or no memory for the watch or the output.

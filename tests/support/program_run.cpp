@@ -206,6 +206,13 @@ Program::Program(const ProgramOptions& options) {
             throw std::runtime_error("openpty failed");
         ::fcntl(master_, F_SETFD, FD_CLOEXEC);
         ::fcntl(slave, F_SETFD, FD_CLOEXEC);
+        termios modes{};
+        ::tcgetattr(slave, &modes);
+        if (options.terminal->utf8)
+            modes.c_iflag |= IUTF8;
+        else
+            modes.c_iflag &= ~static_cast<tcflag_t>(IUTF8);
+        ::tcsetattr(slave, TCSANOW, &modes);
         ::tcgetattr(master_, &before_);
     }
     const std::string captured[3] = {"", scratch_.path() + "/stdout", scratch_.path() + "/stderr"};

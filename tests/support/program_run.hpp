@@ -67,6 +67,9 @@ struct Terminal {
     // The terminal stays on the standard streams but is no longer the
     // controlling one, as for a command run by `su -c`.
     bool not_controlling = false;
+    // Its IUTF8 flag, as terminal emulators set it; false: a terminal in an
+    // 8-bit mode.
+    bool utf8 = true;
 };
 
 struct Limit {
