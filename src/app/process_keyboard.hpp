@@ -15,10 +15,12 @@ struct ProcessKeyboard {
     explicit ProcessKeyboard(bool terminal_is_shared)
         : terminal(!terminal_is_shared), watch(signals, terminal) {}
 
-    // The ending: the watch stops and the terminal gets back its settings.
+    // The ending: the watch stops, the terminal gets back its settings and
+    // the keys typed ahead that the program did not use.
     void hand_back() {
         watch.stop();
         terminal.restore();
+        terminal.hand_on_keys(watch.unused_keys());
     }
 
     SignalSource signals;

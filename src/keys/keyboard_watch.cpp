@@ -42,7 +42,14 @@ void KeyboardWatch::install() {
     wake_thread();
 }
 
-void KeyboardWatch::discard_typed_keys() { terminal_.discard_typed_keys(); }
+void KeyboardWatch::discard_typed_keys() {
+    drop_unused_keys();
+    terminal_.discard_typed_keys();
+}
+
+std::string KeyboardWatch::unused_keys() const {
+    return unused_keys_dropped_.load(std::memory_order_acquire) ? std::string() : unused_keys_;
+}
 
 bool KeyboardWatch::may_read_keys() const {
     return installed_.load(std::memory_order_acquire) && terminal_.usable();
@@ -107,7 +114,18 @@ void KeyboardWatch::read_keys() {
     char bytes[256];
     const ssize_t n = ::read(terminal_.fd(), bytes, sizeof bytes);
     if (n > 0) {
-        post_keys(decoder_.feed(Text(bytes, static_cast<std::size_t>(n))));
+        const Text read(bytes, static_cast<std::size_t>(n));
+        const bool paused = requests_.paused();
+        const std::vector<Key> keys = decoder_.feed(read);
+        // Ordinary keys outside a pause ask for nothing: they are kept, to be
+        // handed on at the end to what reads the terminal next. A read that
+        // holds any other key is the program's own.
+        const bool asks_nothing = !paused && !decoder_.pending() &&
+                                  std::all_of(keys.begin(), keys.end(),
+                                              [](Key key) { return key == Key::ordinary; });
+        if (asks_nothing && unused_keys_.size() + read.size() <= unused_keys_kept)
+            unused_keys_.append(read);
+        post_keys(keys);
     } else if (n == 0 || (errno != EAGAIN && errno != EINTR && terminal_.in_foreground())) {
         terminal_.mark_gone();  // hung up
     }

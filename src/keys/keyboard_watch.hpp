@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -48,6 +49,13 @@ public:
     // caller's (the key prompt's, then the ending's).
     void stop();
 
+    // The keys read during the run that asked for nothing (typed ahead for
+    // the shell), once stop() has returned; empty after discard_typed_keys()
+    // or drop_unused_keys(). At most unused_keys_kept bytes.
+    std::string unused_keys() const;
+    void drop_unused_keys() { unused_keys_dropped_.store(true, std::memory_order_release); }
+    static constexpr std::size_t unused_keys_kept = 4096;
+
     // Called from the watch thread when a break signal comes once an earlier
     // one has waited unheard_break_grace without the report acting on it (or
     // when that time is over, for one that came in it): the user has asked
@@ -75,6 +83,8 @@ private:
     std::atomic<void (*)()> tell_unheard_break_{nullptr};
     // When the break now pending was asked for; whether a further break came
     // within the grace after it.
+    std::string unused_keys_;  // the watch thread's own until stop()
+    std::atomic<bool> unused_keys_dropped_{false};
     std::chrono::steady_clock::time_point break_asked_at_{};
     bool further_break_held_ = false;
     int wake_ = -1;  // the thread's own wake-ups: look again, or stop

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -50,6 +51,12 @@ void TerminalModes::restore() {
     ::tcsetattr(fd_, TCSANOW, &before_);
     no_terminal_to_restore_on_signal();
     taken_.store(false, std::memory_order_release);
+}
+
+void TerminalModes::hand_on_keys(const std::string& keys) {
+    if (keys.empty() || taken() || fd_ < 0 || gone_ || !in_foreground()) return;
+    for (char key : keys)
+        if (::ioctl(fd_, TIOCSTI, &key) != 0) return;  // refused here: the keys are lost
 }
 
 void TerminalModes::discard_typed_keys() {

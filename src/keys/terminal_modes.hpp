@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <string>
 #include <termios.h>
 
 namespace vornelix {
@@ -33,6 +34,11 @@ public:
     bool taken() const { return taken_.load(std::memory_order_acquire); }
     // Every key typed so far is dropped (only from a terminal taken).
     void discard_typed_keys();
+    // Keys the program read but did not use go back into the terminal's
+    // input, as if typed again, for the shell or the next program: only
+    // after restore(), in the foreground, where Linux lets a process type
+    // into its own terminal (TIOCSTI); otherwise they are lost.
+    void hand_on_keys(const std::string& keys);
     // The terminal hung up: no key can come any more.
     void mark_gone() { gone_ = true; }
 
