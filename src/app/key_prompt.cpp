@@ -23,19 +23,21 @@ bool key_prompt_can_wait() {
     return reaches_keys_of_foreground(STDIN_FILENO) && reaches_keys_of_foreground(STDOUT_FILENO);
 }
 
-PromptEnd key_prompt(ReportSession& session, ProcessKeyboard& keyboard) {
+void key_prompt(ReportSession& session, ProcessKeyboard& keyboard) {
     session.output().write_system("\r\nHit any key to return to system");
     session.before_blocking();
     // A moment for the hand to leave the key that ended the run: what is
     // typed until then does not count.
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     keyboard.watch.stop();
-    if (wait_for_key(keyboard.signals, keyboard.terminal) &&
-        keyboard.watch.requests().break_pending())
-        return PromptEnd::second_break;
+    // The prompt drops every key typed so far, those typed ahead included.
+    keyboard.watch.drop_unused_keys();
+    // A break that came in that moment was read by the watch: it ends the
+    // wait as a break signal in the wait does.
+    if (!keyboard.watch.requests().break_pending())
+        wait_for_key(keyboard.signals, keyboard.terminal);
     session.output().write_system("\r\n");
     session.before_blocking();
-    return PromptEnd::answered;
 }
 
 }  // namespace vornelix

@@ -12,14 +12,9 @@ namespace vornelix {
 // in a background job or with either stream redirected, no prompt is shown.
 bool key_prompt_can_wait();
 
-enum class PromptEnd {
-    answered,      // a key, a hang-up or a break signal ended the wait
-    second_break,  // a break signal while a break request was still unheard
-};
-
-// The watch stops first: the key is the prompt's. After a second break the
-// prompt's line end is not written: the user asked twice, and the process
-// ends at once.
-PromptEnd key_prompt(ReportSession& session, ProcessKeyboard& keyboard);
+// The watch stops first: the key is the prompt's. A key, a hang-up or a
+// break signal ends the wait, also a break that comes in the moment before
+// it; the ending keeps its status.
+void key_prompt(ReportSession& session, ProcessKeyboard& keyboard);
 
 }  // namespace vornelix

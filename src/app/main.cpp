@@ -19,28 +19,31 @@
 #include "app/key_prompt.hpp"
 #include "app/process_keyboard.hpp"
 #include "app/standard_streams.hpp"
+#include "app/terminal_sharing.hpp"
 #include "app/unheard_break.hpp"
 #include "core/host_errors.hpp"
 #include "core/quoted_name.hpp"
 #include "core/run_time_error.hpp"
+#include "keys/ending_signals.hpp"
 #include "output/byte_sink.hpp"
 #include "output/console_writer.hpp"
 #include "output/output_setup.hpp"
 #include "output/redirected_writer.hpp"
+#include "output/terminal_charset.hpp"
 #include "report/run_report.hpp"
 
 namespace {
 
-bool standard_output_is_a_pipe() {
-    struct stat status {};
-    return ::fstat(STDOUT_FILENO, &status) == 0 &&
-           (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode));
-}
+// On the console the keys act on what the screen shows: the report holds
+// back no more than this, so after Ctrl+S, Ctrl+C or Ctrl+P is read only a
+// few lines more are drawn before the key acts.
+constexpr std::size_t console_block_size = 4096;
 
-// How much the report holds before it writes: down a pipe, what the pipe
-// takes at once, so that its reader works while the next block is made;
-// elsewhere the whole buffer.
-std::size_t output_block_size() {
+// How much the report holds before it writes: on the console a few lines;
+// down a pipe, what the pipe takes at once, so that its reader works while
+// the next block is made; elsewhere the whole buffer.
+std::size_t output_block_size(bool output_redirected) {
+    if (!output_redirected) return console_block_size;
     const int pipe_size = ::fcntl(STDOUT_FILENO, F_GETPIPE_SZ);
     return pipe_size > 0 ? static_cast<std::size_t>(pipe_size) : vornelix::OutputBuffer::capacity;
 }
@@ -157,20 +160,25 @@ int main(int argc, char** argv) {
     std::unique_ptr<LineWriter> writer;
     std::unique_ptr<ReportInput> input;
     try {
-        keyboard = std::make_unique<ProcessKeyboard>(standard_output_is_a_pipe());
+        FileName name = file_name_from_tail(command_tail(argc, argv));
+        restore_terminal_on_ending_signals();
+        keyboard = std::make_unique<ProcessKeyboard>(!may_take_terminal(name.typed));
         end_at_once_on_unheard_break(*keyboard);
         const ReportDescriptor report = open_report_descriptor();
         standard_output = report.is_socket
                               ? std::make_unique<FdSink>(report.fd, FdSink::socket_write)
                               : std::make_unique<FdSink>(report.fd);
         standard_output->end_waits_on_break(keyboard->watch.requests());
-        buffer = std::make_unique<OutputBuffer>(*standard_output, output_block_size());
+        if (report.is_blocking_pipe) standard_output->wait_for_room_before_each_write();
+        buffer = std::make_unique<OutputBuffer>(*standard_output, output_block_size(setup.output_redirected));
         if (setup.output_redirected)
             writer = std::make_unique<RedirectedWriter>(*buffer);
-        else
-            writer = std::make_unique<ConsoleWriter>(*buffer, setup.line_width);
-        input = std::make_unique<ReportInput>(
-            ReportInput{file_name_from_tail(command_tail(argc, argv))});
+        else {
+            auto console = std::make_unique<ConsoleWriter>(*buffer, setup.line_width);
+            if (!terminal_takes_utf8(STDOUT_FILENO)) console->show_ascii_only();
+            writer = std::move(console);
+        }
+        input = std::make_unique<ReportInput>(ReportInput{std::move(name)});
     } catch (const std::system_error& failure) {
         // No descriptor, no thread or no memory for the watch or the output.
         return start_up_failure(start_up_error(failure.code().value()));
@@ -184,12 +192,7 @@ int main(int argc, char** argv) {
     const bool prompted_ending = ending.reason == EndingReason::run_time_error ||
                                  ending.reason == EndingReason::user_break;
     try {
-        if (prompted_ending && key_prompt_can_wait() &&
-            key_prompt(session, *keyboard) == PromptEnd::second_break) {
-            // Asked twice: the process ends now, with the terminal as it was.
-            keyboard->hand_back();
-            return exit_status({EndingReason::user_break});
-        }
+        if (prompted_ending && key_prompt_can_wait()) key_prompt(session, *keyboard);
         out.end_open_line();
         session.before_blocking();
     } catch (const ProgramEnd&) {

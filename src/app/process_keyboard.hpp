@@ -10,13 +10,17 @@ namespace vornelix {
 
 struct ProcessKeyboard {
     // Throws std::system_error when a descriptor or the thread cannot be made.
-    explicit ProcessKeyboard(bool report_goes_down_a_pipe)
-        : terminal(!report_goes_down_a_pipe), watch(signals, terminal) {}
+    // terminal_is_shared: another process of the job may use the terminal,
+    // or the file read is the terminal (see may_take_terminal()).
+    explicit ProcessKeyboard(bool terminal_is_shared)
+        : terminal(!terminal_is_shared), watch(signals, terminal) {}
 
-    // The ending: the watch stops and the terminal gets back its settings.
+    // The ending: the watch stops, the terminal gets back its settings and
+    // the keys typed ahead that the program did not use.
     void hand_back() {
         watch.stop();
         terminal.restore();
+        terminal.hand_on_keys(watch.unused_keys());
     }
 
     SignalSource signals;

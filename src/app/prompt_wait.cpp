@@ -23,6 +23,7 @@ SignalsSaid read_signals(SignalSource& signals, TerminalModes& terminal) {
         ends_wait |= is_break_signal(number);
     }
     if (ends_wait) return SignalsSaid::break_signal;
+    if (terminal.taken() && !terminal.in_foreground()) terminal.restore();
     if (!terminal.taken() && terminal.in_foreground()) terminal.take();
     return terminal.taken() ? SignalsSaid::go_on : SignalsSaid::no_key_can_come;
 }
@@ -37,30 +38,30 @@ void drop_rest_of_key(int fd) {
 
 }  // namespace
 
-bool wait_for_key(SignalSource& signals, TerminalModes& terminal) {
+void wait_for_key(SignalSource& signals, TerminalModes& terminal) {
     if (terminal.fd() >= 0 && terminal.in_foreground()) terminal.take();
-    if (!terminal.taken()) return false;
+    if (!terminal.taken()) return;
     const int fd = terminal.fd();
     ::tcflush(fd, TCIFLUSH);
     for (;;) {
         pollfd watched[2] = {{signals.fd(), POLLIN, 0}, {fd, POLLIN, 0}};
         if (::poll(watched, 2, -1) < 0) {
             if (errno == EINTR) continue;
-            return false;
+            return;
         }
         if (watched[0].revents & POLLIN) {
             const SignalsSaid said = read_signals(signals, terminal);
             if (said == SignalsSaid::go_on) continue;
-            return said == SignalsSaid::break_signal;
+            return;
         }
         if (!(watched[1].revents & (POLLIN | POLLHUP | POLLERR))) continue;
         char key[64];
         const ssize_t n = ::read(fd, key, sizeof key);
         if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
-        if (n <= 0) return false;
+        if (n <= 0) return;
         drop_rest_of_key(fd);
         ::tcflush(fd, TCIFLUSH);
-        return false;
+        return;
     }
 }
 

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <string>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -25,23 +26,38 @@ int open_closed_standard_streams() {
     return 0;
 }
 
+namespace {
+
+// The master side of a pseudo-terminal answers TIOCGPTN; a slave side or any
+// other terminal does not.
+bool is_terminal_slave_side(int fd) {
+    unsigned int number = 0;
+    return ::isatty(fd) && ::ioctl(fd, TIOCGPTN, &number) != 0;
+}
+
+}  // namespace
+
 ReportDescriptor open_report_descriptor() {
     struct stat output {};
-    if (::fstat(STDOUT_FILENO, &output) != 0 || S_ISREG(output.st_mode))
-        return {STDOUT_FILENO, false};
+    if (::fstat(STDOUT_FILENO, &output) != 0) return {STDOUT_FILENO, false};
     if (S_ISSOCK(output.st_mode)) return {STDOUT_FILENO, true};
+    const bool pipe = S_ISFIFO(output.st_mode);
+    if (!pipe && !(S_ISCHR(output.st_mode) && is_terminal_slave_side(STDOUT_FILENO)))
+        return {STDOUT_FILENO, false};
+    const bool blocks = (::fcntl(STDOUT_FILENO, F_GETFL) & O_NONBLOCK) == 0;
+    const ReportDescriptor as_given{STDOUT_FILENO, false, pipe && blocks};
     const int fd = ::open(("/proc/self/fd/" + std::to_string(STDOUT_FILENO)).c_str(),
                           O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         if (out_of_descriptors(errno))
             throw std::system_error(errno, std::generic_category(), "standard output");
-        return {STDOUT_FILENO, false};  // no such open here: the shell's own file, as it is
+        return as_given;  // no such open here: the shell's own file, as it is
     }
     struct stat reopened {};
     if (::fstat(fd, &reopened) != 0 || reopened.st_dev != output.st_dev ||
         reopened.st_ino != output.st_ino || reopened.st_rdev != output.st_rdev) {
         ::close(fd);
-        return {STDOUT_FILENO, false};
+        return as_given;
     }
     return {fd, false};
 }

@@ -8,14 +8,19 @@ namespace vornelix {
 // number. Returns 0, or the errno of an open that failed.
 int open_closed_standard_streams();
 
-// Where the report is written: standard output itself when it is a file,
-// which never makes a writer wait; otherwise a descriptor of its own on the
-// same pipe, terminal or device that does not block, so that a reader who
-// takes nothing holds the program only in a wait that a break can end. The
-// shell's own open file stays as it was.
+// Where the report is written. A pipe, a FIFO or a terminal (its slave
+// side) is reopened as a descriptor of its own on the same object that does
+// not block, so that a reader who takes nothing holds the program only in a
+// wait that a break can end; the shell's own open file stays as it was. Any
+// other output (a file, a socket, a terminal's master side, a device) is
+// written as it was given: reopened, it would not be the same object (the
+// master side's reopen makes a new terminal that nobody reads).
 struct ReportDescriptor {
     int fd;
     bool is_socket;  // written with send(), which can decline to wait
+    // A pipe or FIFO whose reopen was refused (one of another user): it
+    // blocks, so each write waits for room first and takes no more than fits.
+    bool is_blocking_pipe = false;
 };
 
 // Throws std::system_error when no descriptor is free for it.

@@ -1,5 +1,6 @@
 #include "keys/keyboard_watch.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <new>
@@ -41,7 +42,14 @@ void KeyboardWatch::install() {
     wake_thread();
 }
 
-void KeyboardWatch::discard_typed_keys() { terminal_.discard_typed_keys(); }
+void KeyboardWatch::discard_typed_keys() {
+    drop_unused_keys();
+    terminal_.discard_typed_keys();
+}
+
+std::string KeyboardWatch::unused_keys() const {
+    return unused_keys_dropped_.load(std::memory_order_acquire) ? std::string() : unused_keys_;
+}
 
 bool KeyboardWatch::may_read_keys() const {
     return installed_.load(std::memory_order_acquire) && terminal_.usable();
@@ -65,21 +73,59 @@ void KeyboardWatch::handle_signal(int number) {
         return;
     }
     if (!is_break_signal(number)) return;  // SIGCONT: the next look does the rest
-    // A break that comes before the report has acted on the one before.
-    if (auto tell = tell_unheard_break_.load(); tell && requests_.break_pending()) tell();
+    if (requests_.break_pending()) {
+        handle_break_signal();
+        return;
+    }
     // The interrupt key is the break key; while paused it only resumes. The
     // other signals end the run even from a pause.
-    if (number == SIGINT && !requests_.break_pending())
+    if (number == SIGINT)
         post_keys({Key::break_key});
     else
         requests_.post({.break_run = true});
+    if (requests_.break_pending()) {
+        break_asked_at_ = std::chrono::steady_clock::now();
+        further_break_held_ = false;
+    }
+}
+
+// A break before the report has acted on the one before: within the grace it
+// is the same event, and is held until the grace is over.
+void KeyboardWatch::handle_break_signal() {
+    if (std::chrono::steady_clock::now() - break_asked_at_ < unheard_break_grace) {
+        further_break_held_ = true;
+        return;
+    }
+    if (auto tell = tell_unheard_break_.load()) tell();
+}
+
+void KeyboardWatch::tell_unheard_break_when_due() {
+    if (!further_break_held_) return;
+    if (!requests_.break_pending()) {
+        further_break_held_ = false;  // acted on in time: it was one break
+        return;
+    }
+    if (std::chrono::steady_clock::now() - break_asked_at_ < unheard_break_grace) return;
+    further_break_held_ = false;
+    if (auto tell = tell_unheard_break_.load()) tell();
 }
 
 void KeyboardWatch::read_keys() {
     char bytes[256];
     const ssize_t n = ::read(terminal_.fd(), bytes, sizeof bytes);
     if (n > 0) {
-        post_keys(decoder_.feed(Text(bytes, static_cast<std::size_t>(n))));
+        const Text read(bytes, static_cast<std::size_t>(n));
+        const bool paused = requests_.paused();
+        const std::vector<Key> keys = decoder_.feed(read);
+        // Ordinary keys outside a pause ask for nothing: they are kept, to be
+        // handed on at the end to what reads the terminal next. A read that
+        // holds any other key is the program's own.
+        const bool asks_nothing = !paused && !decoder_.pending() &&
+                                  std::all_of(keys.begin(), keys.end(),
+                                              [](Key key) { return key == Key::ordinary; });
+        if (asks_nothing && unused_keys_.size() + read.size() <= unused_keys_kept)
+            unused_keys_.append(read);
+        post_keys(keys);
     } else if (n == 0 || (errno != EAGAIN && errno != EINTR && terminal_.in_foreground())) {
         terminal_.mark_gone();  // hung up
     }
@@ -96,6 +142,9 @@ void KeyboardWatch::run() {
 }
 
 void KeyboardWatch::watch_once() {
+    // Continued in the background (`bg` after a stop): the terminal is the
+    // shell's again at once; the program's modes hold only in the foreground.
+    if (terminal_.taken() && !terminal_.in_foreground()) terminal_.restore();
     bool reading = false;
     if (may_read_keys() && terminal_.in_foreground()) {
         terminal_.take();
@@ -111,7 +160,10 @@ void KeyboardWatch::watch_once() {
         timeout = 50;
     else if (may_read_keys() && !reading)
         timeout = 250;
+    // A break held within the grace is looked at again when the grace is over.
+    if (further_break_held_) timeout = timeout < 0 ? 50 : std::min(timeout, 50);
     const int ready = ::poll(watched, 3, timeout);
+    tell_unheard_break_when_due();
     if (ready < 0) return;  // EINTR: look again
     if (ready == 0) {
         if (reading) post_keys(decoder_.finish_pending());

@@ -2,10 +2,12 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <system_error>
 #include <unistd.h>
 
 #include "core/host_errors.hpp"
+#include "keys/ending_signals.hpp"
 
 namespace vornelix {
 
@@ -34,15 +36,27 @@ void TerminalModes::take() {
     keys.c_iflag &= ~static_cast<tcflag_t>(IXON);
     keys.c_cc[VMIN] = 1;
     keys.c_cc[VTIME] = 0;
-    if (::tcsetattr(fd_, TCSANOW, &keys) != 0) return;
     before_ = now;
+    // Known to the ending signals' handler before the settings change.
+    terminal_to_restore_on_signal(fd_, before_);
+    if (::tcsetattr(fd_, TCSANOW, &keys) != 0) {
+        no_terminal_to_restore_on_signal();
+        return;
+    }
     taken_.store(true, std::memory_order_release);
 }
 
 void TerminalModes::restore() {
     if (!taken()) return;
     ::tcsetattr(fd_, TCSANOW, &before_);
+    no_terminal_to_restore_on_signal();
     taken_.store(false, std::memory_order_release);
+}
+
+void TerminalModes::hand_on_keys(const std::string& keys) {
+    if (keys.empty() || taken() || fd_ < 0 || gone_ || !in_foreground()) return;
+    for (char key : keys)
+        if (::ioctl(fd_, TIOCSTI, &key) != 0) return;  // refused here: the keys are lost
 }
 
 void TerminalModes::discard_typed_keys() {

@@ -4,15 +4,17 @@
 #pragma once
 
 #include <atomic>
+#include <string>
 #include <termios.h>
 
 namespace vornelix {
 
 class TerminalModes {
 public:
-    // Opens the controlling terminal, if there is one. A report that goes down
-    // a pipe never takes it: the pipe's reader may be a pager on the same
-    // terminal. Throws std::system_error when no descriptor is free.
+    // Opens the controlling terminal, if there is one. Without may_take it is
+    // never taken: another process of the pipeline may be using it (a pager,
+    // the writer of the file), or it is the file read. Throws
+    // std::system_error when no descriptor is free.
     explicit TerminalModes(bool may_take);
     ~TerminalModes();
     TerminalModes(const TerminalModes&) = delete;
@@ -32,6 +34,11 @@ public:
     bool taken() const { return taken_.load(std::memory_order_acquire); }
     // Every key typed so far is dropped (only from a terminal taken).
     void discard_typed_keys();
+    // Keys the program read but did not use go back into the terminal's
+    // input, as if typed again, for the shell or the next program: only
+    // after restore(), in the foreground, where Linux lets a process type
+    // into its own terminal (TIOCSTI); otherwise they are lost.
+    void hand_on_keys(const std::string& keys);
     // The terminal hung up: no key can come any more.
     void mark_gone() { gone_ = true; }
 

@@ -1,6 +1,8 @@
 #include "output/byte_sink.hpp"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -58,7 +60,12 @@ void FdSink::write(Text bytes) {
     const char* next = bytes.data();
     std::size_t left = bytes.size();
     while (left > 0) {
-        const ssize_t written = system_write_(fd_, next, left);
+        std::size_t piece = left;
+        if (waits_for_room_) {
+            if (!wait_until_writable()) return;
+            piece = std::min<std::size_t>(left, PIPE_BUF);
+        }
+        const ssize_t written = system_write_(fd_, next, piece);
         if (written < 0 && errno == EINTR) continue;
         if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             // A non-blocking output: no byte may be lost, unless a break

@@ -40,6 +40,10 @@ public:
     // From here on a break request ends a wait for the reader; when the report
     // has not yet acted on it, the run ends by the break.
     void end_waits_on_break(const BreakNotice& breaks) { breaks_ = &breaks; }
+    // For a blocking pipe (one that could not be reopened non-blocking): each
+    // write first waits for room, as for a non-blocking one, and takes at
+    // most PIPE_BUF, which a pipe with room takes without blocking.
+    void wait_for_room_before_each_write() { waits_for_room_ = true; }
 
     // For a socket: send() that declines to wait, and raises no SIGPIPE.
     static ssize_t socket_write(int fd, const void* bytes, std::size_t n);
@@ -55,6 +59,7 @@ private:
     const BreakNotice* breaks_ = nullptr;
     bool break_seen_ = false;
     bool gave_up_ = false;
+    bool waits_for_room_ = false;
 };
 
 // Everything written, kept in memory: for tests and in-process runs.

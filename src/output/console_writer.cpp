@@ -6,7 +6,11 @@ namespace vornelix {
 
 void ConsoleWriter::put_glyph(unsigned char byte) {
     if (wrap_pending()) new_line();
-    out_.put(cp437_glyph(byte));
+    const Text glyph = cp437_glyph(byte);
+    if (ascii_only_ && static_cast<unsigned char>(glyph[0]) >= 0x80)
+        out_.put('?');
+    else
+        out_.put(glyph);
     ++column_;
 }
 

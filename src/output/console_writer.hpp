@@ -32,6 +32,9 @@ public:
     void end_open_line() override;
     void flush() override { out_.flush(); }
     void toggle_printer_echo() override { echo_.toggle(); }
+    // For a terminal that does not read UTF-8: every glyph outside printable
+    // ASCII shows as `?`, so no byte of 80h and above is sent.
+    void show_ascii_only() { ascii_only_ = true; }
 
 private:
     void put_glyph(unsigned char byte);
@@ -43,6 +46,7 @@ private:
     int width_;
     int column_;  // 1-based; W + 1 is a pending wrap, the cursor stays in column W
     PrinterEcho echo_;
+    bool ascii_only_ = false;
 };
 
 }  // namespace vornelix

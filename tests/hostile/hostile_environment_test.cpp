@@ -124,6 +124,15 @@ std::vector<EnvironmentRow> environment_rows() {
     rows.push_back({"output that nobody reads, one SIGTERM",
                     "mkfifo OUT; (exec sleep 30 < OUT) & exec \"$V\" BIG.AVI > OUT", {}, {130},
                     Output::any, "", true});
+    // As root, the program runs as nobody on root's FIFO, whose reopen is
+    // refused: the blocking output must not hold it past the one signal.
+    rows.push_back({"output that nobody reads and that cannot be reopened, one SIGTERM",
+                    "chmod 755 . && chmod 644 BIG.AVI && mkfifo -m 600 OUT; "
+                    "(exec sleep 30 < OUT) & "
+                    "if [ \"$(id -u)\" = 0 ]; then "
+                    "exec setpriv --reuid=65534 --regid=65534 --clear-groups \"$V\" BIG.AVI > OUT; "
+                    "else exec \"$V\" BIG.AVI > OUT; fi",
+                    {}, {130}, Output::any, "", true});
     // The program's own descriptors as the file: each ends by itself or by
     // the one signal, never deaf to it.
     for (const char* own : {"/proc/self/fd/3", "/proc/self/fd/4", "/proc/self/fd/5",

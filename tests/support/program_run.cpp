@@ -71,12 +71,14 @@ int open_source(const ChildStream& s, int n, int report) {
 // the program gets a process group of its own, in the terminal's foreground
 // or not, and this process stays behind to hand on its ending. In the
 // foreground, a stopped program gets the terminal back for this process,
-// as a shell takes it, until SIGUSR1 says `fg`. In the background a stop
+// as a shell takes it, until SIGUSR1 says `fg` (SIGUSR2 says `bg`, and a
+// later SIGUSR1 `fg`). In the background a stop
 // ends the run with status 200. Returns in the program's process.
 void run_as_job(bool foreground, int report) {
     sigset_t resume;
     sigemptyset(&resume);
     sigaddset(&resume, SIGUSR1);
+    sigaddset(&resume, SIGUSR2);
     ::sigprocmask(SIG_BLOCK, &resume, nullptr);
     ::signal(SIGTTOU, SIG_IGN);
     const pid_t program = ::fork();
@@ -106,8 +108,15 @@ void run_as_job(bool foreground, int report) {
         ::tcsetpgrp(STDERR_FILENO, ::getpgrp());
         int signal_number = 0;
         ::sigwait(&resume, &signal_number);
-        ::tcsetpgrp(STDERR_FILENO, program);
+        if (signal_number == SIGUSR1) ::tcsetpgrp(STDERR_FILENO, program);
         ::kill(-program, SIGCONT);
+        // `bg`: the program goes on while the terminal stays this process's,
+        // until SIGUSR1 says `fg`.
+        if (signal_number == SIGUSR2) {
+            ::sigwait(&resume, &signal_number);
+            ::tcsetpgrp(STDERR_FILENO, program);
+            ::kill(-program, SIGCONT);
+        }
     }
 }
 
@@ -201,6 +210,13 @@ Program::Program(const ProgramOptions& options) {
             throw std::runtime_error("openpty failed");
         ::fcntl(master_, F_SETFD, FD_CLOEXEC);
         ::fcntl(slave, F_SETFD, FD_CLOEXEC);
+        termios modes{};
+        ::tcgetattr(slave, &modes);
+        if (options.terminal->utf8)
+            modes.c_iflag |= IUTF8;
+        else
+            modes.c_iflag &= ~static_cast<tcflag_t>(IUTF8);
+        ::tcsetattr(slave, TCSANOW, &modes);
         ::tcgetattr(master_, &before_);
     }
     const std::string captured[3] = {"", scratch_.path() + "/stdout", scratch_.path() + "/stderr"};

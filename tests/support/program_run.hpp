@@ -55,7 +55,8 @@ enum class Job {
     background,
     // A process group of its own in the foreground, as a shell with job
     // control runs `program`: a stop (Ctrl+Z) gives the terminal back to the
-    // shell's process until signal(SIGUSR1), which is `fg`.
+    // shell's process until signal(SIGUSR1), which is `fg`; signal(SIGUSR2)
+    // is `bg`, with a later SIGUSR1 as `fg`.
     foreground,
 };
 
@@ -66,6 +67,9 @@ struct Terminal {
     // The terminal stays on the standard streams but is no longer the
     // controlling one, as for a command run by `su -c`.
     bool not_controlling = false;
+    // Its IUTF8 flag, as terminal emulators set it; false: a terminal in an
+    // 8-bit mode.
+    bool utf8 = true;
 };
 
 struct Limit {

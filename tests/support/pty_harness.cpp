@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <csignal>
 #include <poll.h>
 #include <pty.h>
 #include <unistd.h>
@@ -96,6 +97,13 @@ bool PtySession::wait_settings_changed(std::chrono::milliseconds limit) {
     }
     return true;
 }
+
+void PtySession::signal_foreground(int number) const {
+    const pid_t group = foreground_group();
+    if (group > 0) ::kill(-group, number);
+}
+
+pid_t PtySession::foreground_group() const { return ::tcgetpgrp(program_.terminal()); }
 
 termios PtySession::settings() const {
     termios now{};

@@ -39,6 +39,8 @@ public:
     bool wait_settings_changed(std::chrono::milliseconds limit = std::chrono::seconds(10));
     // Whether the program still runs, looking for at most `limit`.
     bool still_running(std::chrono::milliseconds limit) { return wait_exit(limit) == -1; }
+    // The terminal's master side, for a test that reads it itself.
+    int master() const { return program_.terminal(); }
     // Everything the terminal received so far.
     const std::string& screen() const { return screen_; }
     // The terminal's settings as the program left them (read on the master side).
@@ -47,6 +49,11 @@ public:
     const termios& settings_before() const { return program_.terminal_before(); }
     // Sends a signal to the program (in a job, to the shell's process).
     void signal(int number) const { program_.signal(number); }
+    // Sends a signal to the terminal's foreground process group (a job's
+    // program while it is in front).
+    void signal_foreground(int number) const;
+    // The terminal's foreground process group.
+    pid_t foreground_group() const;
 
 private:
     void drain(std::chrono::milliseconds limit);

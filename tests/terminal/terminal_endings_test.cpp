@@ -189,14 +189,23 @@ TEST_F(TerminalEndings, ErrorOnConsolePromptsOnlyWhenInputIsTheTerminal) {
 
 // At the key prompt after an error, a break signal or a hang-up ends the wait
 // as a key does: the error keeps its status, and the terminal is handed back.
+// So does one that comes in the moment before the wait starts, as soon as the
+// prompt is shown.
 TEST_F(TerminalEndings, BreakSignalAtTheKeyPromptEndsTheWaitWithTheErrorsStatus) {
     dir.write("OVER.AVI", riff::file(riff::chunk("JUNK", "", 2147483647)));
-    for (const int signal : {SIGTERM, SIGHUP}) {
-        SCOPED_TRACE(testing::Message() << "signal " << signal);
+    struct Case {
+        int signal;
+        bool as_the_prompt_shows;
+    };
+    for (const Case c : {Case{SIGTERM, false}, Case{SIGHUP, false}, Case{SIGTERM, true}}) {
+        SCOPED_TRACE(testing::Message() << "signal " << c.signal
+                                        << (c.as_the_prompt_shows ? ", as the prompt shows" : ""));
         harness::PtySession run({.args = {"OVER.AVI"}, .cwd = dir.path()});
         ASSERT_TRUE(run.wait_for(prompt, 10s)) << run.screen();
-        ASSERT_TRUE(run.still_running(300ms));
-        run.signal(signal);
+        if (!c.as_the_prompt_shows) {
+            ASSERT_TRUE(run.still_running(300ms));
+        }
+        run.signal(c.signal);
         EXPECT_EQ(run.wait_exit(5s), 6);
         EXPECT_TRUE(as_written(run.screen()).ends_with(std::string(prompt) + "\r\n"));
         EXPECT_TRUE(harness::same_settings(run.settings(), run.settings_before()));

@@ -1,10 +1,14 @@
 // A second break while the first is still unheard: the report is held in a
-// call that no wait covers, and the process must end at once all the same.
+// call that no wait covers, and the process must end at once all the same;
+// but two breaks close together are one, left to a report that acts on it.
 #include <chrono>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/wait.h>
+#include <optional>
 #include <thread>
+#include <vector>
 #include <unistd.h>
 
 #include "app/process_keyboard.hpp"
@@ -14,30 +18,57 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The status of a child held in a plain blocking read that no break wakes,
-// after `signals` break signals; -1 when it was still held 1.5 s later.
-int status_after_break_signals(int signals, bool ended_at_once) {
+constexpr int acted_on_break = 7;  // the child's status when its "report" acted
+
+struct UnheardBreakRow {
+    const char* name;
+    bool ended_at_once;  // end_at_once_on_unheard_break() installed
+    std::vector<std::chrono::milliseconds> signal_times;  // SIGTERM, from the first
+    // The child acts on the break this long after it is posted, as a report
+    // does at its next step; none: held in a blocking read no break wakes.
+    std::optional<std::chrono::milliseconds> acts_after;
+    int expected_status;  // -1: still held when the look ends
+};
+
+// The child's status, or -1 when it was still running 1.5 s after the grace
+// that follows the last signal.
+int status_after_break_signals(const UnheardBreakRow& row) {
     int held[2];
     if (::pipe(held) != 0) return -2;
     const pid_t child = ::fork();
     if (child == 0) {
         vornelix::ProcessKeyboard keyboard(true);
-        if (ended_at_once) vornelix::end_at_once_on_unheard_break(keyboard);
+        if (row.ended_at_once) vornelix::end_at_once_on_unheard_break(keyboard);
         keyboard.watch.install();
+        if (row.acts_after) {
+            pollfd woken{keyboard.watch.requests().wake_fd(), POLLIN, 0};
+            ::poll(&woken, 1, -1);
+            std::this_thread::sleep_for(*row.acts_after);
+            if (keyboard.watch.requests().next_action() == vornelix::KeyAction::end_run) {
+                // Writing the report's end takes a moment too.
+                std::this_thread::sleep_for(*row.acts_after);
+                ::_exit(acted_on_break);
+            }
+            ::_exit(1);
+        }
         char byte;
         [[maybe_unused]] const ssize_t n = ::read(held[0], &byte, 1);  // nobody writes
         ::_exit(0);
     }
     ::close(held[0]);
     std::this_thread::sleep_for(200ms);  // the watch runs, the child is held
-    for (int i = 0; i < signals; ++i) {
+    const auto first = std::chrono::steady_clock::now();
+    for (const auto at : row.signal_times) {
+        std::this_thread::sleep_until(first + at);
         ::kill(child, SIGTERM);
-        std::this_thread::sleep_for(100ms);
     }
     int status = 0;
-    for (auto waited = 0ms; waited < 1500ms; waited += 10ms) {
-        if (::waitpid(child, &status, WNOHANG) == child)
+    const auto look_until = first + row.signal_times.back() + vornelix::unheard_break_grace + 1500ms;
+    while (std::chrono::steady_clock::now() < look_until) {
+        if (::waitpid(child, &status, WNOHANG) == child) {
+            ::close(held[1]);
             return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
         std::this_thread::sleep_for(10ms);
     }
     ::kill(child, SIGKILL);
@@ -46,15 +77,30 @@ int status_after_break_signals(int signals, bool ended_at_once) {
     return -1;
 }
 
-TEST(UnheardBreak, SecondBreakSignalEndsAProcessHeldWhereNoWaitLooks) {
-    EXPECT_EQ(status_after_break_signals(2, true), 130);
+class UnheardBreak : public testing::TestWithParam<UnheardBreakRow> {};
+
+TEST_P(UnheardBreak, EndsAtOnceOnlyWhenTheFirstBreakWentUnheard) {
+    EXPECT_EQ(status_after_break_signals(GetParam()), GetParam().expected_status);
 }
 
-TEST(UnheardBreak, OneBreakSignalIsLeftToTheReport) {
-    // The first break is a request the report acts on between its steps;
-    // only the second, unheard, ends the process from outside the report.
-    EXPECT_EQ(status_after_break_signals(1, true), -1);
-    EXPECT_EQ(status_after_break_signals(2, false), -1);
-}
+const auto grace = vornelix::unheard_break_grace;
+
+INSTANTIATE_TEST_SUITE_P(
+    Breaks, UnheardBreak,
+    testing::Values(
+        // The first break is a request the report acts on between its steps.
+        UnheardBreakRow{"one_break_is_left_to_the_report", true, {0ms}, std::nullopt, -1},
+        UnheardBreakRow{"second_break_without_the_end_at_once", false,
+                        {0ms, 100ms}, std::nullopt, -1},
+        // Held where no wait looks: a second break ends it, once the first
+        // has had its time.
+        UnheardBreakRow{"second_break_after_the_grace", true, {0ms, grace + 100ms}, std::nullopt, 130},
+        UnheardBreakRow{"second_break_within_the_grace_ends_it_when_over", true, {0ms, 100ms},
+                        std::nullopt, 130},
+        // Two breaks of one event: the report acts on the first and ends
+        // by itself, with its own ending.
+        UnheardBreakRow{"two_breaks_close_together_are_one", true, {0ms, 2ms, 4ms}, 20ms,
+                        acted_on_break}),
+    [](const auto& row_info) { return std::string(row_info.param.name); });
 
 }  // namespace

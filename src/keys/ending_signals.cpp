@@ -1,0 +1,67 @@
+#include "keys/ending_signals.hpp"
+
+#include <atomic>
+#include <csignal>
+#include <unistd.h>
+
+namespace vornelix {
+
+namespace {
+
+// Written before the terminal is taken and read in the handler: a plain copy
+// that the armed flag publishes.
+termios saved_settings{};
+int saved_fd = -1;
+std::atomic<bool> armed{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+void give_back_then_end(int number) {
+    if (armed.load(std::memory_order_acquire)) ::tcsetattr(saved_fd, TCSANOW, &saved_settings);
+    // The same signal again, by its default action: a crash ends as a crash.
+    struct sigaction usual {};
+    usual.sa_handler = SIG_DFL;
+    sigemptyset(&usual.sa_mask);
+    ::sigaction(number, &usual, nullptr);
+    sigset_t just_this;
+    sigemptyset(&just_this);
+    sigaddset(&just_this, number);
+    ::sigprocmask(SIG_UNBLOCK, &just_this, nullptr);
+    ::raise(number);
+    ::_exit(128 + number);  // not reached: the default action ends the process
+}
+
+bool ignored_at_start(int number) {
+    struct sigaction action {};
+    return ::sigaction(number, nullptr, &action) == 0 && action.sa_handler == SIG_IGN;
+}
+
+}  // namespace
+
+void restore_terminal_on_ending_signals() {
+    // Every signal whose default action ends the process, but the break
+    // signals (read by the watch), SIGPIPE and SIGXFSZ (ignored: they come
+    // back as failed writes) and SIGKILL.
+    static const int ending[] = {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU,
+                                 SIGIO,   SIGSYS,  SIGTRAP, SIGPWR,    SIGSTKFLT,
+                                 SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,    SIGABRT};
+    struct sigaction action {};
+    action.sa_handler = give_back_then_end;
+    sigemptyset(&action.sa_mask);
+    // A crash in the handler itself ends the process by its default action.
+    action.sa_flags = SA_RESETHAND | SA_NODEFER;
+    for (int number : ending)
+        if (!ignored_at_start(number)) ::sigaction(number, &action, nullptr);
+    for (int number = SIGRTMIN; number <= SIGRTMAX; ++number)
+        if (!ignored_at_start(number)) ::sigaction(number, &action, nullptr);
+}
+
+void terminal_to_restore_on_signal(int fd, const termios& settings) {
+    armed.store(false, std::memory_order_release);
+    saved_fd = fd;
+    saved_settings = settings;
+    armed.store(true, std::memory_order_release);
+}
+
+void no_terminal_to_restore_on_signal() { armed.store(false, std::memory_order_release); }
+
+}  // namespace vornelix

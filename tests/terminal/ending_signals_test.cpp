@@ -1,0 +1,69 @@
+// Every ending gives the terminal back: a signal that ends the process by
+// its default action (not a break) restores the terminal, then ends it by
+// that same signal; a stop followed by `bg` hands the terminal back at once.
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+#include "pty_harness.hpp"
+#include "report_harness.hpp"
+#include "riff_builder.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class EndingSignals : public testing::TestWithParam<int> {
+protected:
+    harness::TempDir dir;
+    void SetUp() override { dir.write("BIG.AVI", riff::large_index_file(400000)); }
+};
+
+TEST_P(EndingSignals, EndBySameSignalWithTheTerminalAsItWas) {
+    const int number = GetParam();
+    harness::PtySession run({.args = {"BIG.AVI"}, .cwd = dir.path()});
+    ASSERT_TRUE(run.wait_settings_changed());
+    run.signal(number);
+    EXPECT_EQ(run.wait_exit(), 128 + number);
+    EXPECT_TRUE(harness::same_settings(run.settings(), run.settings_before()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndingSignals,
+                         testing::Values(SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU,
+                                         SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGRTMIN + 1),
+                         [](const auto& row_info) {
+                             const char* name = sigabbrev_np(row_info.param);
+                             return std::string(name ? name : "RT");
+                         });
+
+// Stopped by SIGSTOP (which no program sees coming) and continued in the
+// background, the program hands the terminal back; in the foreground again it
+// takes it; a break then ends the run with the terminal as it was.
+TEST(StoppedJob, ContinuedInTheBackgroundHandsTheTerminalBack) {
+    harness::TempDir dir;
+    dir.write("BIG.AVI", riff::large_index_file(400000));
+    harness::PtySession run({.args = {"BIG.AVI"},
+                             .cwd = dir.path(),
+                             .terminal = harness::Terminal{.job = harness::Job::foreground}});
+    ASSERT_TRUE(run.wait_settings_changed());
+    const pid_t program = run.foreground_group();
+    run.signal_foreground(SIGSTOP);
+    for (int i = 0; i < 500 && run.foreground_group() == program; ++i) run.wait_quiet(5ms, 10ms);
+    ASSERT_NE(run.foreground_group(), program) << "the shell did not take the terminal";
+    run.signal(SIGUSR2);  // bg
+    bool handed_back = false;
+    for (int i = 0; i < 200 && !handed_back; ++i) {
+        run.wait_quiet(10ms, 20ms);
+        handed_back = harness::same_settings(run.settings(), run.settings_before());
+    }
+    EXPECT_TRUE(handed_back) << "raw while in the background";
+    EXPECT_TRUE(run.still_running(10ms));
+    run.signal(SIGUSR1);  // fg
+    EXPECT_TRUE(run.wait_settings_changed()) << "not taken again in the foreground";
+    run.type("\x03");
+    for (int i = 0; i < 100 && run.still_running(100ms); ++i) run.type("x");
+    EXPECT_EQ(run.wait_exit(), 130);
+    EXPECT_TRUE(harness::same_settings(run.settings(), run.settings_before()));
+}
+
+}  // namespace

@@ -1,0 +1,68 @@
+// On the console the keys act on what the screen shows: after Ctrl+S or
+// Ctrl+C is read, only a few lines more reach the terminal. The terminal is
+// read as fast as it can be; what arrives after the key is what the
+// terminal itself still held (up to about 20 KiB on Linux) and what the
+// program still held back (at most about 4 KiB), far from the 1 MiB blocks
+// of a redirected report.
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <unistd.h>
+
+#include "pty_harness.hpp"
+#include "report_harness.hpp"
+#include "riff_builder.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr std::size_t bound = 32 * 1024;
+
+// Reads the terminal until `enough` bytes came, or until it stayed quiet for
+// `quiet`; returns what came.
+std::string read_terminal(int master, std::size_t enough, std::chrono::milliseconds quiet) {
+    std::string bytes;
+    char buffer[65536];
+    pollfd readable{master, POLLIN, 0};
+    while (bytes.size() < enough && ::poll(&readable, 1, static_cast<int>(quiet.count())) > 0) {
+        const ssize_t n = ::read(master, buffer, sizeof buffer);
+        if (n <= 0) break;
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    return bytes;
+}
+
+struct KeyRow {
+    const char* name;
+    std::string key;
+    bool ends_with_break;  // else the output stops (a pause)
+};
+
+class KeysActPromptly : public testing::TestWithParam<KeyRow> {};
+
+TEST_P(KeysActPromptly, FewBytesReachTheTerminalAfterTheKey) {
+    harness::TempDir dir;
+    dir.write("BIG.AVI", riff::large_index_file(400000));
+    harness::PtySession run({.args = {"BIG.AVI"}, .cwd = dir.path()});
+    ASSERT_TRUE(run.wait_settings_changed());
+    ASSERT_GE(read_terminal(run.master(), 1 << 20, 5s).size(), std::size_t{1} << 20);
+    run.type(GetParam().key);
+    const std::string after_key = read_terminal(run.master(), std::string::npos, 500ms);
+    std::size_t drawn = after_key.size();
+    if (GetParam().ends_with_break) {
+        drawn = after_key.find("*Break*");
+        ASSERT_NE(drawn, std::string::npos);
+    }
+    EXPECT_LE(drawn, bound);
+    EXPECT_EQ(after_key.find("Task complete."), std::string::npos);
+    run.type("\x03");
+    run.type("x");
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, KeysActPromptly,
+                         testing::Values(KeyRow{"pause", "\x13", false},
+                                         KeyRow{"break", "\x03", true}),
+                         [](const auto& row_info) { return std::string(row_info.param.name); });
+
+}  // namespace
