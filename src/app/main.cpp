@@ -2,6 +2,7 @@
 // goes, the keyboard watch, then the walk; after an error or a break on the
 // console the key prompt; the terminal is handed back and the ending becomes
 // the exit status.
+#include <cerrno>
 #include <csignal>
 #include <exception>
 #include <fcntl.h>
@@ -77,7 +78,10 @@ void tell_error_on_standard_error(const vornelix::FileName& name, int number) {
     // The watch has stopped and the break signals are held: a standard error
     // that takes nothing now (a full pipe) is passed over rather than waited on.
     pollfd error_output{STDERR_FILENO, POLLOUT, 0};
-    if (::poll(&error_output, 1, 100) != 1 || !(error_output.revents & POLLOUT)) return;
+    int ready;
+    while ((ready = ::poll(&error_output, 1, 100)) < 0 && errno == EINTR) {
+    }
+    if (ready != 1 || !(error_output.revents & POLLOUT)) return;
     try {
         write_quietly(STDERR_FILENO, "vornelix: " + vornelix::quoted_name(name.typed) + ": " +
                                          std::string(vornelix::error_text(number)) +

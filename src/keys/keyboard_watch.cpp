@@ -106,7 +106,9 @@ void KeyboardWatch::watch_once() {
                          {reading ? terminal_.fd() : -1, POLLIN, 0}};
     // A lone ESC is a key once the terminal sends nothing more; in the
     // background, look now and then whether the program is back in front.
-    int timeout = -1;
+    // Otherwise a look every second: a stop whose wake-up could not be
+    // written still ends the thread.
+    int timeout = 1000;
     if (reading && decoder_.pending())
         timeout = 50;
     else if (may_read_keys() && !reading)

@@ -9,6 +9,18 @@
 
 namespace vornelix {
 
+namespace {
+
+// An interrupted change is made again: a terminal left half set stays so.
+bool set_modes(int fd, const termios& modes) {
+    for (;;) {
+        if (::tcsetattr(fd, TCSANOW, &modes) == 0) return true;
+        if (errno != EINTR) return false;
+    }
+}
+
+}  // namespace
+
 TerminalModes::TerminalModes(bool may_take) : may_take_(may_take) {
     fd_ = ::open("/dev/tty", O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
     if (fd_ < 0 && out_of_descriptors(errno))
@@ -34,14 +46,14 @@ void TerminalModes::take() {
     keys.c_iflag &= ~static_cast<tcflag_t>(IXON);
     keys.c_cc[VMIN] = 1;
     keys.c_cc[VTIME] = 0;
-    if (::tcsetattr(fd_, TCSANOW, &keys) != 0) return;
+    if (!set_modes(fd_, keys)) return;
     before_ = now;
     taken_.store(true, std::memory_order_release);
 }
 
 void TerminalModes::restore() {
     if (!taken()) return;
-    ::tcsetattr(fd_, TCSANOW, &before_);
+    set_modes(fd_, before_);
     taken_.store(false, std::memory_order_release);
 }
 

@@ -154,7 +154,7 @@ void run_as_job(bool foreground, int report) {
         if (::setrlimit(limit.resource, &value) != 0) fail_start(report, "setrlimit");
     }
     if (options.script.empty())
-        ::execv(VORNELIX_BINARY, argv);
+        ::execve(VORNELIX_BINARY, argv, envp);
     else
         ::execve("/bin/sh", argv, envp);
     fail_start(report, "exec");
@@ -180,12 +180,14 @@ Program::Program(const ProgramOptions& options) {
     }
     for (const std::string& arg : options.args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
-    // The script's environment: the test's, and V.
+    // The environment: the test's, V, and what the options add.
     std::string program_variable = std::string("V=") + VORNELIX_BINARY;
     std::vector<char*> envp;
     for (char** variable = environ; *variable != nullptr; ++variable)
         if (std::strncmp(*variable, "V=", 2) != 0) envp.push_back(*variable);
     envp.push_back(program_variable.data());
+    for (const std::string& variable : options.environment)
+        envp.push_back(const_cast<char*>(variable.c_str()));
     envp.push_back(nullptr);
 
     int slave = -1;

@@ -91,6 +91,9 @@ struct ProgramOptions {
     // execs as its last step (so that a signal reaches the program itself);
     // what it leaves in the background ends with the run. Empty: the program.
     std::string script;
+    // "NAME=value" entries added to the environment the program (or the
+    // script) starts with.
+    std::vector<std::string> environment;
     std::vector<Limit> limits = usual_limits;
     bool as_ordinary_user = false;  // as root, the program runs as the user nobody
     // Without a terminal: a process group of its own in the test's session
