@@ -132,7 +132,7 @@ std::vector<int> errors_to_try(const FaultyCall& call, bool long_run) {
                                                          call.errors.begin() + std::min<std::size_t>(call.errors.size(), 3))
                                       : call.errors;
     std::vector<int> errors{call.errors.front()};
-    if (!long_run && std::find(call.errors.begin(), call.errors.end(), EINTR) != call.errors.end() &&
+    if (std::find(call.errors.begin(), call.errors.end(), EINTR) != call.errors.end() &&
         errors.front() != EINTR)
         errors.push_back(EINTR);
     return errors;
@@ -365,8 +365,9 @@ std::string judge(const Outcome& got, const Outcome& reference, RunKind kind,
     }
     if (got.status == 130) {
         if (!got.error_output.empty()) return "a break with standard error \"" + got.error_output + "\"";
-        return got.output.find("*Break*") != std::string::npos ? std::string()
-                                                                : "status 130 without *Break*";
+        return got.output.find("*Break*") != std::string::npos || write_failed
+                   ? std::string()
+                   : "status 130 without *Break*";
     }
     if (got.status == 141) {
         if (!got.error_output.empty()) return "a reader gone with standard error";

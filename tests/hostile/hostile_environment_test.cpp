@@ -138,6 +138,15 @@ std::vector<EnvironmentRow> environment_rows() {
     rows.push_back({"FIFO that never gets a writer, one SIGTERM",
                     "mkfifo NONE.AVI && exec \"$V\" NONE.AVI", {}, {130}, Output::break_at_end, "",
                     true});
+    // The break's wake-up of the wait, its write interrupted: written again.
+    {
+        EnvironmentRow row{"FIFO that never gets a writer, one SIGTERM, its wake-up interrupted",
+                           "mkfifo NEVER.AVI && exec \"$V\" NEVER.AVI", {}, {130}, Output::break_at_end,
+                           "", true};
+        const harness::Fault interrupted{.call = "write", .at = 2, .error = EINTR};
+        row.environment = harness::fault_environment(&interrupted);
+        rows.push_back(row);
+    }
     rows.push_back({"FIFO whose writer sends nothing, one SIGTERM",
                     "mkfifo SILENT.AVI; (exec sleep 30 > SILENT.AVI) & exec \"$V\" SILENT.AVI",
                     {}, {130}, Output::break_at_end, "", true});
@@ -215,6 +224,9 @@ TEST_P(HostileEnvironment, EndsWithItsStatusAndOutput) {
 // program puts in its place decides whether the file can still be opened.
 TEST(HostileProcess, ClosedStandardErrorIsAsDevNull) {
     if (sanitized) GTEST_SKIP() << "the sanitizers' runtime needs more descriptors than ulimit -n 6 leaves";
+#ifdef VORNELIX_COVERAGE_BUILD
+    GTEST_SKIP() << "the profile's file takes a descriptor before the program starts";
+#endif
     harness::TempDir dir;
     dir.write("2-Frames.AVI", riff::two_frames_sample());
     for (const std::string limit : {"", "ulimit -n 6; "}) {
