@@ -214,9 +214,11 @@ public:
         case RunKind::console: return on_console(std::move(options));
         case RunKind::hostile_file: return to_socket(std::move(options));
         case RunKind::fifo_input:
-            // The FIFO's writer: the sample, once the program opens it. It
-            // holds no copy of the report's pipe, whose end is the run's end.
-            options.script = "(exec cat 2-Frames.AVI > FIFO.AVI) >/dev/null & exec \"$V\" \"$@\"";
+            // The FIFO's writer: the sample, a moment after the start, so
+            // that the report waits for it. It holds no copy of the
+            // report's pipe, whose end is the run's end.
+            options.script =
+                "(sleep 0.1; exec cat 2-Frames.AVI > FIFO.AVI) >/dev/null & exec \"$V\" \"$@\"";
             options.output = harness::Stream::pipe();
             return to_pipe(std::move(options));
         case RunKind::sample_to_file:
@@ -340,6 +342,8 @@ std::string judge(const Outcome& got, const Outcome& reference, RunKind kind,
                   const std::string& typed_name, const std::string& call, int injected_error) {
     const bool interrupted = injected_error == EINTR;
     const bool write_failed = !interrupted && (call == "write" || call == "send");
+    // An output that cannot be waited on passes over the ending's bytes.
+    const bool ending_may_be_lost = write_failed || (!interrupted && call == "poll");
     const bool line_may_be_lost =
         !interrupted && (call == "write" || call == "poll" || call == "malloc" || call == "new");
     const bool console = kind == RunKind::console;
@@ -365,7 +369,7 @@ std::string judge(const Outcome& got, const Outcome& reference, RunKind kind,
     }
     if (got.status == 130) {
         if (!got.error_output.empty()) return "a break with standard error \"" + got.error_output + "\"";
-        return got.output.find("*Break*") != std::string::npos || write_failed
+        return got.output.find("*Break*") != std::string::npos || ending_may_be_lost
                    ? std::string()
                    : "status 130 without *Break*";
     }
