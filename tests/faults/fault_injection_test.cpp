@@ -323,6 +323,16 @@ std::string warnings_only(const std::string& error_output) {
     return {};
 }
 
+// Standard error without its warning lines: what else it holds.
+std::string without_warnings(const std::string& error_output) {
+    std::string rest;
+    std::istringstream lines(error_output);
+    std::string line;
+    while (std::getline(lines, line))
+        if (!is_warning_line(line)) rest += line + (lines.eof() ? "" : "\n");
+    return rest;
+}
+
 bool ends_with_error_report(const std::string& output, int number) {
     // The report with its location masked: "XXXX:XXXX" then CR LF.
     const std::string report = vornelix::error_report(number, {0, 0});
@@ -394,7 +404,10 @@ std::string judge(const Outcome& got, const Outcome& reference, RunKind kind,
     }
     const std::string line = "vornelix: " + vornelix::quoted_name(typed_name) + ": " + text +
                              " (error " + std::to_string(number) + ")\n";
-    if (got.error_output != line && !(line_may_be_lost && got.error_output.empty())) return "standard error holds \"" + got.error_output + "\", not its line";
+    // Warning lines about a damaged file may stand before it.
+    const std::string told = without_warnings(got.error_output);
+    if (told != line && !(line_may_be_lost && told.empty()))
+        return "standard error holds \"" + got.error_output + "\", not its line";
     return {};
 }
 
