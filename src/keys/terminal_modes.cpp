@@ -22,7 +22,8 @@ bool set_modes(int fd, const termios& modes) {
 }  // namespace
 
 TerminalModes::TerminalModes(bool may_take) : may_take_(may_take) {
-    fd_ = ::open("/dev/tty", O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    while ((fd_ = ::open("/dev/tty", O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK)) < 0 && errno == EINTR) {
+    }
     if (fd_ < 0 && out_of_descriptors(errno))
         throw std::system_error(errno, std::generic_category(), "/dev/tty");
 }
