@@ -2,6 +2,7 @@
 // goes, the keyboard watch, then the walk; after an error or a break on the
 // console the key prompt; the terminal is handed back and the ending becomes
 // the exit status.
+#include <cerrno>
 #include <csignal>
 #include <exception>
 #include <fcntl.h>
@@ -80,7 +81,10 @@ int start_up_error(int host_error) {
 // passed over rather than waited on.
 void tell_on_standard_error(const std::string& lines) {
     pollfd error_output{STDERR_FILENO, POLLOUT, 0};
-    if (::poll(&error_output, 1, 100) != 1 || !(error_output.revents & POLLOUT)) return;
+    int ready;
+    while ((ready = ::poll(&error_output, 1, 100)) < 0 && errno == EINTR) {
+    }
+    if (ready != 1 || !(error_output.revents & POLLOUT)) return;
     write_quietly(STDERR_FILENO, lines);
 }
 

@@ -16,7 +16,10 @@ int open_closed_standard_streams() {
     for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
         if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
         // The lowest free number is this one: those below it are open.
-        const int opened = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+        int opened;
+        while ((opened = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY)) < 0 &&
+               errno == EINTR) {
+        }
         if (opened < 0) return errno;
         if (opened != fd) {
             ::close(opened);
@@ -46,8 +49,11 @@ ReportDescriptor open_report_descriptor() {
         return {STDOUT_FILENO, false};
     const bool blocks = (::fcntl(STDOUT_FILENO, F_GETFL) & O_NONBLOCK) == 0;
     const ReportDescriptor as_given{STDOUT_FILENO, false, pipe && blocks};
-    const int fd = ::open(("/proc/self/fd/" + std::to_string(STDOUT_FILENO)).c_str(),
-                          O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const std::string own = "/proc/self/fd/" + std::to_string(STDOUT_FILENO);
+    int fd;
+    while ((fd = ::open(own.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)) < 0 &&
+           errno == EINTR) {
+    }
     if (fd < 0) {
         if (out_of_descriptors(errno))
             throw std::system_error(errno, std::generic_category(), "standard output");

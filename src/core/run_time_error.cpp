@@ -1,5 +1,6 @@
 #include "core/run_time_error.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
 
@@ -47,9 +48,25 @@ constexpr Text piece_module = "module ";
 constexpr Text module_name = "VORNELIX";
 constexpr Text piece_at_address = " at address ";
 
-void append_hex4(std::string& out, std::uint16_t value) {
+constexpr std::size_t longest_error_text = [] {
+    std::size_t longest = 0;
+    for (const MessageEntry& entry : message_table) longest = std::max(longest, entry.text.size());
+    return longest;
+}();
+static_assert(2 + longest_error_text + piece_in.size() + piece_line.size() +
+                      piece_no_line_number.size() + piece_module.size() + module_name.size() +
+                      piece_at_address.size() + 9 + 2 <=
+                  sizeof ErrorReportText{}.bytes,
+              "the longest error report fits its room");
+
+void append(ErrorReportText& out, Text text) {
+    text.copy(out.bytes + out.size, text.size());
+    out.size += text.size();
+}
+
+void append_hex4(ErrorReportText& out, std::uint16_t value) {
     constexpr char digits[] = "0123456789ABCDEF";
-    for (int shift = 12; shift >= 0; shift -= 4) out += digits[(value >> shift) & 0xF];
+    for (int shift = 12; shift >= 0; shift -= 4) out.bytes[out.size++] = digits[(value >> shift) & 0xF];
 }
 
 }  // namespace
@@ -62,20 +79,25 @@ Text error_text(int number) {
     return error_text(error::unprintable);
 }
 
-std::string error_report(int number, FailureLocation location) {
-    std::string out = "\r\n";
-    out += error_text(number);
-    out += piece_in;
-    out += piece_line;
-    out += piece_no_line_number;
-    out += piece_module;
-    out += module_name;
-    out += piece_at_address;
+ErrorReportText error_report_text(int number, FailureLocation location) {
+    ErrorReportText out;
+    append(out, "\r\n");
+    append(out, error_text(number));
+    append(out, piece_in);
+    append(out, piece_line);
+    append(out, piece_no_line_number);
+    append(out, piece_module);
+    append(out, module_name);
+    append(out, piece_at_address);
     append_hex4(out, location.segment);
-    out += ':';
+    append(out, ":");
     append_hex4(out, location.offset);
-    out += "\r\n";
+    append(out, "\r\n");
     return out;
+}
+
+std::string error_report(int number, FailureLocation location) {
+    return std::string(error_report_text(number, location).text());
 }
 
 FailureLocation failure_location(const CallSite& site) {

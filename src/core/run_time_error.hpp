@@ -49,6 +49,15 @@ Text error_text(int number);
 // the fixed pieces, the module name, the location and a line end.
 std::string error_report(int number, FailureLocation location);
 
+// The same report in a room of its own, for the ending of a run: nothing is
+// allocated, as memory may be what ran out.
+struct ErrorReportText {
+    char bytes[128];
+    std::size_t size = 0;
+    Text text() const { return Text(bytes, size); }
+};
+ErrorReportText error_report_text(int number, FailureLocation location);
+
 // LONG additions of the report generator, checked for signed overflow (error 6,
 // located at the addition).
 inline std::int32_t checked_add(std::int32_t a, std::int32_t b,

@@ -42,7 +42,10 @@ public:
     // Into `name` below this directory; false when it is no directory that
     // can be entered.
     bool enter(const std::string& name, const CallSite& where) {
-        const int next = ::openat(fd_, name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        int next;
+        while ((next = ::openat(fd_, name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)) < 0 &&
+               errno == EINTR) {
+        }
         if (next < 0) {
             if (out_of_descriptors(errno)) raise_host_error(errno, where);
             return false;
@@ -68,7 +71,10 @@ bool entry_exists(const WalkedDirectory& dir, const std::string& name) {
 std::optional<std::string> entry_ignoring_case(const WalkedDirectory& dir,
                                                std::string_view wanted, const CallSite& where) {
     if (wanted.size() > NAME_MAX) return std::nullopt;
-    const int listing = ::openat(dir.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int listing;
+    while ((listing = ::openat(dir.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) < 0 &&
+           errno == EINTR) {
+    }
     if (listing < 0) {
         if (out_of_descriptors(errno)) raise_host_error(errno, where);
         return std::nullopt;  // a directory that may be searched but not read

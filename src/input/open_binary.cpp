@@ -58,7 +58,10 @@ BinaryFile open_binary(const FileName& file, const BreakNotice* breaks, CallSite
     const std::string path = resolve_path(file, breaks, where);
     // Not blocking: the open of a FIFO returns at once, and the wait for its
     // writer is the first read's, where a break ends it.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    int fd;
+    while ((fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)) < 0 &&
+           errno == EINTR) {
+    }
     if (fd < 0) raise_error(open_error(errno, path), where);
 
     struct stat info;

@@ -38,6 +38,11 @@ void KeyboardWatch::wake_thread() {
 }
 
 void KeyboardWatch::install() {
+    // The keys are the program's before the report's first byte reaches the
+    // terminal: taken here, not later by the watch thread, so that a Ctrl+S
+    // typed on the first lines is the pause key, not the line discipline's
+    // flow-control stop. The thread takes nothing before installed_ is set.
+    if (terminal_.usable() && terminal_.in_foreground()) terminal_.take();
     installed_.store(true, std::memory_order_release);
     wake_thread();
 }
@@ -155,7 +160,9 @@ void KeyboardWatch::watch_once() {
                          {reading ? terminal_.fd() : -1, POLLIN, 0}};
     // A lone ESC is a key once the terminal sends nothing more; in the
     // background, look now and then whether the program is back in front.
-    int timeout = -1;
+    // Otherwise a look every second: a stop whose wake-up could not be
+    // written still ends the thread.
+    int timeout = 1000;
     if (reading && decoder_.pending())
         timeout = 50;
     else if (may_read_keys() && !reading)

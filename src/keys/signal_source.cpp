@@ -45,7 +45,12 @@ SignalSource::SignalSource() {
     for (int number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP})
         if (!ignored_at_start(number)) sigaddset(&watched_, number);
     sigaddset(&watched_, SIGCONT);
-    ::pthread_sigmask(SIG_BLOCK, &watched_, nullptr);
+    // Signals left unblocked would end the process by their default action,
+    // with the terminal still taken.
+    if (const int failure = ::pthread_sigmask(SIG_BLOCK, &watched_, nullptr)) {
+        source_exists.store(false);
+        throw std::system_error(failure, std::generic_category(), "pthread_sigmask");
+    }
     fd_ = ::signalfd(-1, &watched_, SFD_CLOEXEC | SFD_NONBLOCK);
     if (fd_ < 0) {
         const int failure = errno;

@@ -11,8 +11,21 @@
 
 namespace vornelix {
 
+namespace {
+
+// An interrupted change is made again: a terminal left half set stays so.
+bool set_modes(int fd, const termios& modes) {
+    for (;;) {
+        if (::tcsetattr(fd, TCSANOW, &modes) == 0) return true;
+        if (errno != EINTR) return false;
+    }
+}
+
+}  // namespace
+
 TerminalModes::TerminalModes(bool may_take) : may_take_(may_take) {
-    fd_ = ::open("/dev/tty", O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    while ((fd_ = ::open("/dev/tty", O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK)) < 0 && errno == EINTR) {
+    }
     if (fd_ < 0 && out_of_descriptors(errno))
         throw std::system_error(errno, std::generic_category(), "/dev/tty");
 }
@@ -39,7 +52,7 @@ void TerminalModes::take() {
     before_ = now;
     // Known to the ending signals' handler before the settings change.
     terminal_to_restore_on_signal(fd_, before_);
-    if (::tcsetattr(fd_, TCSANOW, &keys) != 0) {
+    if (!set_modes(fd_, keys)) {
         no_terminal_to_restore_on_signal();
         return;
     }
@@ -48,7 +61,7 @@ void TerminalModes::take() {
 
 void TerminalModes::restore() {
     if (!taken()) return;
-    ::tcsetattr(fd_, TCSANOW, &before_);
+    set_modes(fd_, before_);
     no_terminal_to_restore_on_signal();
     taken_.store(false, std::memory_order_release);
 }

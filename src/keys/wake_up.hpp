@@ -21,7 +21,9 @@ inline int make_wake_up_descriptor() {
 // Readable from now on, until the waiting side reads it.
 inline void wake_up(int fd) {
     const std::uint64_t one = 1;
-    [[maybe_unused]] const ssize_t written = ::write(fd, &one, sizeof one);
+    // A wake-up that is lost leaves its waiter waiting for good.
+    while (::write(fd, &one, sizeof one) < 0 && errno == EINTR) {
+    }
 }
 
 }  // namespace vornelix

@@ -1,5 +1,6 @@
 #include "output/output_setup.hpp"
 
+#include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
 #include <initializer_list>
@@ -19,7 +20,9 @@ int terminal_width(int fd) {
 int find_line_width() {
     for (int fd : {STDOUT_FILENO, STDIN_FILENO, STDERR_FILENO})
         if (int width = terminal_width(fd)) return width;
-    const int tty = ::open("/dev/tty", O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    int tty;
+    while ((tty = ::open("/dev/tty", O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK)) < 0 && errno == EINTR) {
+    }
     if (tty >= 0) {
         const int width = terminal_width(tty);
         ::close(tty);

@@ -26,7 +26,8 @@ void PrinterEcho::write_all(Text bytes) {
 void PrinterEcho::echo(Text bytes) {
     if (bytes.empty()) return;
     if (fd_ < 0) {
-        fd_ = ::open(device_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        while ((fd_ = ::open(device_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC)) < 0 && errno == EINTR) {
+        }
         if (fd_ < 0) throw DeviceFailure{error::device_unavailable};
     }
     // A printer moves to a new line on CR LF; every other byte goes as it is.

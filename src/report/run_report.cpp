@@ -40,7 +40,7 @@ void write_ending(ReportSession& session, const StretchEnd& end) {
         // At the start of a line, with no line end before or after it.
         out.write_system("*Break*");
     } else if (end.ending.reason == EndingReason::run_time_error) {
-        out.write_system(error_report(end.ending.error_number, end.location));
+        out.write_system(error_report_text(end.ending.error_number, end.location).text());
     }
     session.before_blocking();
 }

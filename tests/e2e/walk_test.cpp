@@ -144,6 +144,10 @@ std::vector<WalkCase> walk_cases() {
                 header("00dc", " 0") + unknown + header("00dc", " 24") + unknown + past_the_end)},
         {"empty_unknown_chunk", riff::file(chunk("ISFT", "") + end), 0,
          report(riff_line("22") + header("ISFT", " 0") + unknown + last_junk + past_the_end)},
+        // An id zero in its first byte only is an empty chunk like any other:
+        // only four zero bytes with length 0 end the walk.
+        {"id_zero_in_its_first_byte", riff::file(chunk("\0abc"s, "") + end), 0,
+         report(riff_line("22") + header("abc", " 0") + unknown + last_junk + past_the_end)},
         // Zero filler (an all-zero header) ends the walk: what follows is not read.
         {"zero_filler", riff::file(chunk("JUNK", "ab") + std::string(16, '\0') + end), 0,
          report(riff_line("40") + last_junk + past_the_end)},
@@ -423,6 +427,33 @@ TEST(WalkReport, ReportSoFarIsInTheFileWhileTheInputWaits) {
     input.close();
     const harness::RunResult result = run.wait();
     EXPECT_EQ(result.exit_status, 0);
+}
+
+// The pad byte comes from the length's parity, not the position's: a JUNK
+// header cut short after its first length byte, at an even offset just below
+// 2 GiB, is a chunk of length 1 whose step with its pad passes the largest
+// position. The file is sparse: 2 GiB on disk would be 8 KiB.
+TEST(WalkReport, PadByteOfAHeaderCutShortBelowTwoGiB) {
+    harness::TempDir dir;
+    const std::string path = dir.path() + "/sparse.avi";
+    constexpr std::int64_t cut_header_at = 2'147'483'640;
+    {
+        const std::string head = riff::concat(
+            {"RIFF", le32(4), "AVI ", "JUNK", le32(static_cast<std::int32_t>(cut_header_at - 20))});
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::pwrite(fd, head.data(), head.size(), 0), static_cast<ssize_t>(head.size()));
+        ASSERT_EQ(::pwrite(fd, "JUNK\x01", 5, cut_header_at), 5);
+        ::close(fd);
+    }
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    ASSERT_EQ(info.st_size, 2'147'483'645);
+    const harness::RunResult run = harness::run_program({"sparse.avi"}, dir.path());
+    EXPECT_EQ(run.exit_status, 6);
+    EXPECT_EQ(harness::mask_location(run.output),
+              report(riff_line("4") + header("JUNK", " 2147483620") + junk + header("JUNK", " 1"),
+                     error_ending("Overflow")));
 }
 
 // The location names the failing step of the report: the same step always gives

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fault_shim.hpp"
 #include "report_harness.hpp"
 #include "riff_builder.hpp"
 
@@ -44,6 +45,8 @@ struct EnvironmentRow {
     std::string contains;    // a part of the output, when not empty
     bool sigterm = false;    // one SIGTERM, 300 ms after the start
     bool limits_the_process = false;  // descriptors or memory: too few for the sanitizers
+    std::vector<int> signals;         // each sent 300 ms after the start
+    std::vector<std::string> environment;  // added to the program's
 };
 
 void PrintTo(const EnvironmentRow& row, std::ostream* out) { *out << row.name; }
@@ -100,6 +103,27 @@ std::vector<EnvironmentRow> environment_rows() {
         row.limits_the_process = true;
         rows.push_back(row);
     }
+    // The system's file table full, or the process's, when the program opens
+    // the controlling terminal at start: the start-up form.
+    for (const int error : {EMFILE, ENFILE}) {
+        const harness::Fault refused{.call = "open", .at = 1, .error = error, .repeat = true,
+                                     .path = "/dev/tty"};
+        EnvironmentRow row{std::string("/dev/tty refused with ") + (error == EMFILE ? "EMFILE" : "ENFILE"),
+                           "exec \"$V\" 2-Frames.AVI", {}, {67}, Output::any, "\r\nToo many files\r\n"};
+        row.environment = harness::fault_environment(&refused);
+        rows.push_back(row);
+    }
+    // Signals ignored when the program starts (nohup's SIGHUP; SIGINT and
+    // SIGQUIT in a background job without job control) stay ignored: sent
+    // while the report waits for the FIFO's writer, the run goes on.
+    {
+        EnvironmentRow row{"ignored SIGHUP, SIGINT and SIGQUIT sent while waiting for a FIFO",
+                           "trap '' HUP INT QUIT; mkfifo LATER.AVI; "
+                           "(sleep 0.8; cat 2-Frames.AVI > LATER.AVI) & exec \"$V\" LATER.AVI",
+                           {}, {0}, Output::closing_lines};
+        row.signals = {SIGHUP, SIGINT, SIGQUIT};
+        rows.push_back(row);
+    }
     // Little memory for a long command tail: out of memory, or the tail's own
     // error, never an abort.
     const std::string long_name = components(60000);
@@ -114,6 +138,15 @@ std::vector<EnvironmentRow> environment_rows() {
     rows.push_back({"FIFO that never gets a writer, one SIGTERM",
                     "mkfifo NONE.AVI && exec \"$V\" NONE.AVI", {}, {130}, Output::break_at_end, "",
                     true});
+    // The break's wake-up of the wait, its write interrupted: written again.
+    {
+        EnvironmentRow row{"FIFO that never gets a writer, one SIGTERM, its wake-up interrupted",
+                           "mkfifo NEVER.AVI && exec \"$V\" NEVER.AVI", {}, {130}, Output::break_at_end,
+                           "", true};
+        const harness::Fault interrupted{.call = "write", .at = 2, .error = EINTR};
+        row.environment = harness::fault_environment(&interrupted);
+        rows.push_back(row);
+    }
     rows.push_back({"FIFO whose writer sends nothing, one SIGTERM",
                     "mkfifo SILENT.AVI; (exec sleep 30 > SILENT.AVI) & exec \"$V\" SILENT.AVI",
                     {}, {130}, Output::break_at_end, "", true});
@@ -167,10 +200,15 @@ TEST_P(HostileEnvironment, EndsWithItsStatusAndOutput) {
     options.script = row.script;
     options.stoppable = true;
     if (row.sigterm) options.signals = {{SIGTERM, 300ms}};
+    for (const int number : row.signals) options.signals.push_back({number, 300ms});
+    options.environment = row.environment;
     options.time_bound = 20s;
     const harness::ProgramResult result = harness::Program(options).wait();
     ASSERT_TRUE(result.ended) << "still running at the limit" << (row.sigterm ? " after one SIGTERM" : "");
     EXPECT_TRUE(row.statuses.count(result.exit_status)) << "status " << result.exit_status;
+    if (!row.signals.empty()) {
+        EXPECT_TRUE(result.ended_after_signal.has_value()) << "ended before the signals";
+    }
     if (row.sigterm && result.exit_status == 130) {
         EXPECT_TRUE(result.ended_after_signal.has_value()) << "ended before the signal";
     }
@@ -187,6 +225,55 @@ TEST_P(HostileEnvironment, EndsWithItsStatusAndOutput) {
     }
     if (!row.contains.empty()) {
         EXPECT_NE(out.find(row.contains), std::string::npos) << out;
+    }
+}
+
+// A closed standard error is treated as /dev/null would be: the same status
+// and output both ways, also with so few descriptors that the one the
+// program puts in its place decides whether the file can still be opened.
+TEST(HostileProcess, ClosedStandardErrorIsAsDevNull) {
+    if (sanitized) GTEST_SKIP() << "the sanitizers' runtime needs more descriptors than ulimit -n 6 leaves";
+#ifdef VORNELIX_COVERAGE_BUILD
+    GTEST_SKIP() << "the profile's file takes a descriptor before the program starts";
+#endif
+    harness::TempDir dir;
+    dir.write("2-Frames.AVI", riff::two_frames_sample());
+    for (const std::string limit : {"", "ulimit -n 6; "}) {
+        for (const std::string file : {"2-Frames.AVI", "missing.avi"}) {
+            SCOPED_TRACE(limit + file);
+            const auto run_with = [&](const std::string& error_redirection) {
+                harness::ProgramOptions options{.cwd = dir.path()};
+                // Standard error is set before the limit: the shell's own
+                // redirection needs descriptors above it.
+                options.script = "exec " + error_redirection + "; " + limit + "exec \"$V\" " + file;
+                return harness::Program(options).wait();
+            };
+            const harness::ProgramResult to_null = run_with("2>/dev/null");
+            const harness::ProgramResult closed = run_with("2>&-");
+            EXPECT_TRUE(to_null.exit_status == 0 || to_null.exit_status == 53 || to_null.exit_status == 67)
+                << "status " << to_null.exit_status;
+            EXPECT_EQ(closed.exit_status, to_null.exit_status);
+            EXPECT_EQ(closed.output, to_null.output);
+        }
+    }
+}
+
+// A report into a regular file is written through the shell's own
+// descriptor, never opened again: appended with >>, or after other output
+// into the same file, it keeps what the file held and follows it.
+TEST(HostileProcess, ReportFollowsWhatItsFileHeld) {
+    harness::TempDir dir;
+    dir.write("2-Frames.AVI", riff::two_frames_sample());
+    const std::string report = harness::run_program({"2-Frames.AVI"}, dir.path()).output;
+    ASSERT_TRUE(report.ends_with(closing_text));
+    for (const std::string script :
+         {"echo first > OUT; exec \"$V\" 2-Frames.AVI >> OUT",
+          "(echo first; \"$V\" 2-Frames.AVI) > OUT"}) {
+        SCOPED_TRACE(script);
+        harness::ProgramOptions options{.cwd = dir.path()};
+        options.script = script;
+        EXPECT_EQ(harness::Program(options).wait().exit_status, 0);
+        EXPECT_EQ(harness::read_file(dir.path() + "/OUT"), "first\n" + report);
     }
 }
 

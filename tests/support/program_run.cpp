@@ -189,8 +189,8 @@ Program::Program(const ProgramOptions& options) {
     }
     for (const std::string& arg : options.args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
-    // The environment: the test's but COLUMNS, then the options' COLUMNS and,
-    // for a script, V.
+    // The environment: the test's but COLUMNS, then the options' COLUMNS,
+    // for a script V, and what the options add.
     std::string program_variable = std::string("V=") + VORNELIX_BINARY;
     std::string columns_variable = "COLUMNS=" + options.columns.value_or("");
     std::vector<char*> envp;
@@ -199,6 +199,8 @@ Program::Program(const ProgramOptions& options) {
             envp.push_back(*variable);
     if (options.columns) envp.push_back(columns_variable.data());
     if (!options.script.empty()) envp.push_back(program_variable.data());
+    for (const std::string& variable : options.environment)
+        envp.push_back(const_cast<char*>(variable.c_str()));
     envp.push_back(nullptr);
 
     int slave = -1;

@@ -95,6 +95,9 @@ struct ProgramOptions {
     // execs as its last step (so that a signal reaches the program itself);
     // what it leaves in the background ends with the run. Empty: the program.
     std::string script;
+    // "NAME=value" entries added to the environment the program (or the
+    // script) starts with.
+    std::vector<std::string> environment;
     std::vector<Limit> limits = usual_limits;
     // COLUMNS in the program's environment; none: unset, whatever the test's
     // own environment holds, so that no report depends on the test's shell.

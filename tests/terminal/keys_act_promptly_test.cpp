@@ -60,6 +60,26 @@ TEST_P(KeysActPromptly, FewBytesReachTheTerminalAfterTheKey) {
     run.type("x");
 }
 
+// The keys are the program's from the report's first byte on: Ctrl+S typed
+// as soon as the banner shows pauses the report, never reaching the line
+// discipline as a flow-control stop that the program's modes later undo. The
+// window is short, so the run is made several times.
+TEST(KeysActPromptly, APauseTypedOnTheBannerPausesTheReport) {
+    harness::TempDir dir;
+    dir.write("BIG.AVI", riff::large_index_file(100000));
+    for (int run_number = 0; run_number < 6; ++run_number) {
+        SCOPED_TRACE(run_number);
+        harness::PtySession run({.args = {"BIG.AVI"}, .cwd = dir.path()});
+        ASSERT_TRUE(run.wait_for("Vornelix V1.00"));
+        run.type("\x13");
+        const std::string after_key = read_terminal(run.master(), std::string::npos, 500ms);
+        EXPECT_EQ(after_key.find("Task complete."), std::string::npos);
+        EXPECT_TRUE(run.still_running(0ms)) << "not paused";
+        run.type("x");
+        EXPECT_EQ(run.wait_exit(20s), 0);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Keys, KeysActPromptly,
                          testing::Values(KeyRow{"pause", "\x13", false},
                                          KeyRow{"break", "\x03", true}),

@@ -13,6 +13,9 @@
 
 #include "app/process_keyboard.hpp"
 #include "app/unheard_break.hpp"
+#include "fault_shim.hpp"
+#include "pty_harness.hpp"
+#include "riff_builder.hpp"
 
 namespace {
 
@@ -102,5 +105,32 @@ INSTANTIATE_TEST_SUITE_P(
         UnheardBreakRow{"two_breaks_close_together_are_one", true, {0ms, 2ms, 4ms}, 20ms,
                         acted_on_break}),
     [](const auto& row_info) { return std::string(row_info.param.name); });
+
+// The program itself on a terminal, held in a read of its file that never
+// returns (a file system that does not answer) while the keyboard watch
+// holds the terminal: Ctrl+C, then Ctrl+C again well after the first, ends
+// the run with 130 and the terminal as it was (echo, canonical input, IXON).
+TEST(UnheardBreak, SecondBreakHandsBackTheTerminalFirst) {
+    harness::TempDir dir;
+    std::string index;
+    for (int i = 0; i < 20000; ++i)
+        index += riff::concat({"00db", riff::le32(0x10), riff::le32(4 + 32 * i), riff::le32(24)});
+    dir.write("LONG.AVI", riff::file(riff::chunk("idx1", index)));
+    const harness::Fault stalled{.call = "pread", .at = 3, .hang = true};
+    harness::ProgramOptions options{.args = {"LONG.AVI"}, .cwd = dir.path()};
+    options.environment = harness::fault_environment(&stalled);
+    harness::PtySession session(options);
+    ASSERT_TRUE(session.wait_settings_changed()) << "the watch never took the terminal";
+    ASSERT_TRUE(session.wait_quiet(300ms)) << "the report is not held";
+    session.type("\x03");
+    std::this_thread::sleep_for(2500ms);
+    ASSERT_TRUE(session.still_running(0ms)) << "one break ended a report held in a read";
+    session.type("\x03");
+    EXPECT_EQ(session.wait_exit(5s), 130);
+    const termios before = session.settings_before(), after = session.settings();
+    EXPECT_EQ(after.c_lflag & (ECHO | ICANON), before.c_lflag & (ECHO | ICANON));
+    EXPECT_EQ(after.c_iflag & IXON, before.c_iflag & IXON);
+    EXPECT_TRUE(harness::same_settings(after, before));
+}
 
 }  // namespace
