@@ -3,13 +3,12 @@
 #include <csignal>
 #include <memory>
 #include <new>
-#include <poll.h>
 #include <string>
 #include <string_view>
 #include <unistd.h>
 
+#include "app/standard_error.hpp"
 #include "core/ending.hpp"
-#include "core/quoted_name.hpp"
 #include "core/run_time_error.hpp"
 #include "json/json_document.hpp"
 #include "output/byte_sink.hpp"
@@ -31,18 +30,6 @@ void end_at_once_on(int signal_number) {
     action.sa_handler = end_on_signal;
     sigemptyset(&action.sa_mask);
     ::sigaction(signal_number, &action, nullptr);
-}
-
-// Bytes about the run on standard error: a standard error that takes nothing
-// (a full pipe) is passed over rather than waited on.
-void tell_on_standard_error(std::string_view line) {
-    pollfd error_output{STDERR_FILENO, POLLOUT, 0};
-    if (::poll(&error_output, 1, 100) != 1 || !(error_output.revents & POLLOUT)) return;
-    try {
-        FdSink(STDERR_FILENO).write(line);
-    } catch (const DeviceFailure&) {
-    } catch (const ReaderGone&) {
-    }
 }
 
 }  // namespace
@@ -68,9 +55,7 @@ int run_json_command(int argc, const char* const* argv) {
             if (end.read_whole) continue;
             status = read_failed_status;
             buffer->flush();
-            tell_on_standard_error("vornelix: " + quoted_name(path) + ": " +
-                                   std::string(error_text(end.error_number)) + " (error " +
-                                   std::to_string(end.error_number) + ")\n");
+            tell_error_on_standard_error(path, end.error_number);
         }
         buffer->flush();
     } catch (const DeviceFailure& failure) {

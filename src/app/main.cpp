@@ -8,22 +8,20 @@
 #include <fcntl.h>
 #include <memory>
 #include <new>
-#include <poll.h>
 #include <string>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
-#include <vector>
 
 #include "app/about_texts.hpp"
 #include "app/json_command.hpp"
 #include "app/key_prompt.hpp"
 #include "app/process_keyboard.hpp"
+#include "app/standard_error.hpp"
 #include "app/standard_streams.hpp"
 #include "app/terminal_sharing.hpp"
 #include "app/unheard_break.hpp"
 #include "core/host_errors.hpp"
-#include "core/quoted_name.hpp"
 #include "core/run_time_error.hpp"
 #include "keys/ending_signals.hpp"
 #include "output/byte_sink.hpp"
@@ -49,22 +47,13 @@ std::size_t output_block_size(bool output_redirected) {
     return pipe_size > 0 ? static_cast<std::size_t>(pipe_size) : vornelix::OutputBuffer::capacity;
 }
 
-// Bytes about an ending: a failure to write them changes nothing.
-void write_quietly(int fd, vornelix::Text bytes) {
-    try {
-        vornelix::FdSink(fd).write(bytes);
-    } catch (const vornelix::DeviceFailure&) {
-    } catch (const vornelix::ReaderGone&) {
-    }
-}
-
 // What the program needs before the report cannot be had: a line end, the
 // message and a line end, with no location and no prompt; the status is the
 // error's number. Nothing is allocated: memory may be what is missing.
 int start_up_failure(int number) {
-    write_quietly(STDOUT_FILENO, "\r\n");
-    write_quietly(STDOUT_FILENO, vornelix::error_text(number));
-    write_quietly(STDOUT_FILENO, "\r\n");
+    vornelix::write_quietly(STDOUT_FILENO, "\r\n");
+    vornelix::write_quietly(STDOUT_FILENO, vornelix::error_text(number));
+    vornelix::write_quietly(STDOUT_FILENO, "\r\n");
     return number;
 }
 
@@ -74,71 +63,6 @@ int start_up_error(int host_error) {
     using namespace vornelix;
     const int number = run_time_error_for(HostOperation::open_file, host_error);
     return number == error::too_many_files ? number : error::out_of_memory;
-}
-
-// Lines on standard error about the run. The watch has stopped and the break
-// signals are held: a standard error that takes nothing now (a full pipe) is
-// passed over rather than waited on.
-void tell_on_standard_error(const std::string& lines) {
-    pollfd error_output{STDERR_FILENO, POLLOUT, 0};
-    int ready;
-    while ((ready = ::poll(&error_output, 1, 100)) < 0 && errno == EINTR) {
-    }
-    if (ready != 1 || !(error_output.revents & POLLOUT)) return;
-    write_quietly(STDERR_FILENO, lines);
-}
-
-// A redirected report keeps its error report where the user may not look:
-// one line on standard error says what ended the run. The name is quoted: a
-// crafted one cannot act on the terminal.
-void tell_error_on_standard_error(const vornelix::FileName& name, int number) {
-    try {
-        tell_on_standard_error("vornelix: " + vornelix::quoted_name(name.typed) + ": " +
-                               std::string(vornelix::error_text(number)) + " (error " +
-                               std::to_string(number) + ")\n");
-    } catch (const std::bad_alloc&) {
-        // No memory for the line: the report and the status still tell.
-    }
-}
-
-std::string count_of(std::int64_t count, const char* one, const char* many) {
-    return std::to_string(count) + " " + (count == 1 ? one : many);
-}
-
-// A chunk as a warning names it; its id is quoted as a name is, so that no
-// byte of it acts on the terminal.
-std::string chunk_named(const vornelix::ChunkSeen& chunk) {
-    return "chunk " + vornelix::quoted_name(vornelix::field_text(chunk.id)) + " at offset " +
-           std::to_string(chunk.header_offset) + " (length " + std::to_string(chunk.length) + ")";
-}
-
-// A damaged regular file's report looks like a whole file's and ends with
-// status 0: after a redirected report, one warning line for each kind of
-// damage the walk saw, each with its 0-based byte offset.
-void tell_damage_on_standard_error(const vornelix::FileName& name,
-                                   const vornelix::WalkFindings& found) {
-    const std::int64_t size = found.file_size();
-    std::vector<std::string> texts;
-    if (const auto& chunk = found.first_past_end()) {
-        const std::int64_t missing = chunk->header_offset + 8 + chunk->length - size;
-        texts.push_back(chunk_named(*chunk) + " runs past the end of the file, " +
-                        count_of(missing, "byte", "bytes") + " missing; " +
-                        count_of(found.chunks_past_end(), "chunk runs", "chunks run") +
-                        " past the end");
-    }
-    if (const auto& offset = found.cut_header())
-        texts.push_back("the file ends inside the chunk header at offset " +
-                        std::to_string(*offset) + ", " +
-                        count_of(size - *offset, "byte", "bytes") + " into it");
-    if (const auto& chunk = found.stopped_at())
-        texts.push_back("the walk stopped after " + chunk_named(*chunk) + " and left " +
-                        count_of(size - chunk->header_offset - 8, "byte", "bytes") +
-                        " of the file unread");
-    if (texts.empty()) return;
-    std::string lines;
-    for (const std::string& text : texts)
-        lines += "vornelix: " + vornelix::quoted_name(name.typed) + ": warning: " + text + "\n";
-    tell_on_standard_error(lines);
 }
 
 }  // namespace
@@ -205,10 +129,10 @@ int main(int argc, char** argv) {
     }
     keyboard->hand_back();
     if (ending.reason == EndingReason::run_time_error && setup.output_redirected)
-        tell_error_on_standard_error(input->name, ending.error_number);
+        tell_error_on_standard_error(input->name.typed, ending.error_number);
     if (ending.reason == EndingReason::normal_end && setup.output_redirected) {
         try {
-            tell_damage_on_standard_error(input->name, session.findings());
+            tell_damage_on_standard_error(input->name.typed, session.findings());
         } catch (const std::bad_alloc&) {
             // No memory for the lines: the report stands as it is.
         }

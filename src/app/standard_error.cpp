@@ -1,0 +1,82 @@
+#include "app/standard_error.hpp"
+
+#include <cerrno>
+#include <cstdint>
+#include <new>
+#include <poll.h>
+#include <unistd.h>
+#include <vector>
+
+#include "core/quoted_name.hpp"
+#include "core/run_time_error.hpp"
+#include "output/byte_sink.hpp"
+#include "output/output_failure.hpp"
+
+namespace vornelix {
+
+namespace {
+
+std::string count_of(std::int64_t count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+// A chunk as a warning names it; its id is quoted as a name is.
+std::string chunk_named(const ChunkSeen& chunk) {
+    return "chunk " + quoted_name(field_text(chunk.id)) + " at offset " +
+           std::to_string(chunk.header_offset) + " (length " + std::to_string(chunk.length) + ")";
+}
+
+}  // namespace
+
+void write_quietly(int fd, Text bytes) {
+    try {
+        FdSink(fd).write(bytes);
+    } catch (const DeviceFailure&) {
+    } catch (const ReaderGone&) {
+    }
+}
+
+void tell_on_standard_error(std::string_view lines) {
+    pollfd error_output{STDERR_FILENO, POLLOUT, 0};
+    int ready;
+    while ((ready = ::poll(&error_output, 1, 100)) < 0 && errno == EINTR) {
+    }
+    if (ready != 1 || !(error_output.revents & POLLOUT)) return;
+    write_quietly(STDERR_FILENO, lines);
+}
+
+void tell_error_on_standard_error(std::string_view typed_name, int number) {
+    try {
+        tell_on_standard_error("vornelix: " + quoted_name(typed_name) + ": " +
+                               std::string(error_text(number)) + " (error " +
+                               std::to_string(number) + ")\n");
+    } catch (const std::bad_alloc&) {
+    }
+}
+
+void tell_damage_on_standard_error(std::string_view typed_name, const WalkFindings& found) {
+    const std::int64_t size = found.file_size();
+    std::vector<std::string> texts;
+    if (const auto& chunk = found.first_past_end()) {
+        const std::int64_t missing = chunk->header_offset + 8 + chunk->length - size;
+        texts.push_back(chunk_named(*chunk) + " runs past the end of the file, " +
+                        count_of(missing, "byte", "bytes") + " missing; " +
+                        count_of(found.chunks_past_end(), "chunk runs", "chunks run") +
+                        " past the end");
+    }
+    if (const auto& offset = found.cut_header())
+        texts.push_back("the file ends inside the chunk header at offset " +
+                        std::to_string(*offset) + ", " +
+                        count_of(size - *offset, "byte", "bytes") + " into it");
+    if (const auto& chunk = found.stopped_at())
+        texts.push_back("the walk stopped after " + chunk_named(*chunk) + " and left " +
+                        count_of(size - chunk->header_offset - 8, "byte", "bytes") +
+                        " of the file unread");
+    if (texts.empty()) return;
+    std::string lines;
+    for (const std::string& text : texts)
+        lines += "vornelix: " + quoted_name(typed_name) + ": warning: " + text + "\n";
+    tell_on_standard_error(lines);
+}
+
+}  // namespace vornelix

@@ -1,0 +1,30 @@
+// The lines on standard error and the bytes about an ending: what the report
+// and the JSON document say about a run beside their own output. Each name
+// is quoted, so that no byte of a name or an id acts on the terminal.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/text.hpp"
+#include "report/walk_findings.hpp"
+
+namespace vornelix {
+
+// Bytes about an ending: a failure to write them changes nothing.
+void write_quietly(int fd, Text bytes);
+
+// Lines on standard error: a standard error that takes nothing now (a full
+// pipe) is passed over rather than waited on.
+void tell_on_standard_error(std::string_view lines);
+
+// `vornelix: NAME: TEXT (error N)`: what ended the run of that file. Without
+// memory for the line nothing is written; the output and the status still tell.
+void tell_error_on_standard_error(std::string_view typed_name, int number);
+
+// A damaged regular file's report looks like a whole file's and ends with
+// status 0: after a redirected report, one warning line for each kind of
+// damage the walk saw, each with its 0-based byte offset.
+void tell_damage_on_standard_error(std::string_view typed_name, const WalkFindings& found);
+
+}  // namespace vornelix
