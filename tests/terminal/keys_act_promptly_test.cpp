@@ -1,12 +1,12 @@
 // On the console the keys act on what the screen shows: after Ctrl+S or
-// Ctrl+C is read, only a few lines more reach the terminal. The terminal is
-// read as fast as it can be; what arrives after the key is what the
-// terminal itself still held (up to about 20 KiB on Linux) and what the
-// program still held back (at most about 4 KiB), far from the 1 MiB blocks
-// of a redirected report.
+// Ctrl+C is read, only a few lines more reach the terminal: what the
+// terminal itself still held (about 20 KiB on Linux) and what the program
+// still held back (at most about 4 KiB), far from the 1 MiB blocks of a
+// redirected report.
 #include <gtest/gtest.h>
 
 #include <poll.h>
+#include <thread>
 #include <unistd.h>
 
 #include "pty_harness.hpp"
@@ -47,7 +47,13 @@ TEST_P(KeysActPromptly, FewBytesReachTheTerminalAfterTheKey) {
     harness::PtySession run({.args = {"BIG.AVI"}, .cwd = dir.path()});
     ASSERT_TRUE(run.wait_settings_changed());
     ASSERT_GE(read_terminal(run.master(), 1 << 20, 5s).size(), std::size_t{1} << 20);
+    // Nobody reads now: the terminal fills and the program waits to write.
+    // The key is typed into that wait, so what comes after it is what the
+    // terminal holds, what the program held back and the line it was on,
+    // however the threads are scheduled.
+    std::this_thread::sleep_for(300ms);
     run.type(GetParam().key);
+    std::this_thread::sleep_for(300ms);
     const std::string after_key = read_terminal(run.master(), std::string::npos, 500ms);
     std::size_t drawn = after_key.size();
     if (GetParam().ends_with_break) {
