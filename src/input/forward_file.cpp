@@ -80,7 +80,10 @@ std::uint64_t ForwardFile::skip_past_window(std::uint64_t n, const CallSite& whe
 
 std::unique_ptr<ForwardFile> open_forward(const std::string& path, CallSite where) {
     if (path.empty()) raise_error(error::file_not_found, where);
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    int fd;
+    // An interrupted open (a FIFO waiting for its writer) is made again.
+    while ((fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY)) < 0 && errno == EINTR) {
+    }
     if (fd < 0) raise_error(open_error(errno, path), where);
     struct stat info;
     if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {

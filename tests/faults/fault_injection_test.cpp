@@ -49,6 +49,7 @@ enum class RunKind {
     fifo_input,      // the sample through a FIFO, the report down a pipe
     console,         // on a pseudo-terminal: a pause, a key, a break, the prompt's key
     help,            // --help
+    json,            // --json of the sample and the damaged file, to a file
 };
 
 struct FaultRun {
@@ -57,14 +58,14 @@ struct FaultRun {
     bool long_run;  // too many calls for every index: the start, the end and a spread
 };
 
-// The runs made under faults. The JSON report's run (`--json`) is one more
-// row here once the program has it.
+// The runs made under faults.
 const FaultRun fault_runs[] = {
     {"sample_to_a_file", RunKind::sample_to_file, false},
     {"hostile_file_to_a_socket", RunKind::hostile_file, false},
     {"fifo_input_to_a_pipe", RunKind::fifo_input, false},
     {"console_pause_and_break", RunKind::console, true},
     {"help", RunKind::help, false},
+    {"json_documents_to_a_file", RunKind::json, false},
 };
 
 struct FaultyCall {
@@ -202,12 +203,14 @@ public:
         case RunKind::fifo_input: return "FIFO.AVI";
         case RunKind::console: return "LONG.AVI";
         case RunKind::help: return "--help";
+        case RunKind::json: return "2-Frames.AVI";
         }
         return {};
     }
 
     Outcome run(const std::vector<std::string>& environment) {
         harness::ProgramOptions options{.args = {typed_name()}, .cwd = dir_.path()};
+        if (kind_ == RunKind::json) options.args = {"--json", "2-Frames.AVI", "DAMAGED.AVI"};
         options.environment = environment;
         options.time_bound = run_bound;
         switch (kind_) {
@@ -223,6 +226,7 @@ public:
             return to_pipe(std::move(options));
         case RunKind::sample_to_file:
         case RunKind::help:
+        case RunKind::json:
             break;
         }
         harness::Program program(options);
@@ -348,6 +352,43 @@ bool ends_with_error_report(const std::string& output, int number) {
 // nothing of how the run ends: what it was to carry is lost, and the status
 // says why. Without memory, or with a standard error that cannot be waited
 // on, the line on standard error is passed over.
+// The JSON documents: whole, or a file's document with its error member and
+// its line on standard error (status 1), or an output lost (61, 57, 141) or
+// no memory (7) after a part of the documents; nothing else.
+std::string judge_json(const Outcome& got, const Outcome& reference, bool interrupted,
+                       bool line_may_be_lost) {
+    if (interrupted && (got.status != reference.status || got.output != reference.output))
+        return "an interrupted call changed the documents";
+    // Before the command line is read: the program's start-up form.
+    const std::string start_up = "\r\n" + std::string(vornelix::error_text(got.status)) + "\r\n";
+    if (got.status > 0 && got.status < 128 && got.output == start_up)
+        return got.error_output.empty() ? std::string() : "a start-up failure with standard error";
+    switch (got.status) {
+    case 0:
+        if (got.output != reference.output) return "status 0 without the whole documents";
+        return got.error_output.empty() ? std::string() : "status 0 with standard error";
+    case 1: {
+        if (got.output.find("\"error\":{\"number\":") == std::string::npos)
+            return "status 1 without an error member";
+        if (std::count(got.output.begin(), got.output.end(), '\n') != 2 || !got.output.ends_with('\n'))
+            return "status 1 without a whole document a file";
+        std::istringstream lines(got.error_output);
+        std::string line;
+        while (std::getline(lines, line))
+            if (!line.starts_with("vornelix: ") || !line.ends_with(")")) return "standard error holds \"" + line + "\"";
+        return got.error_output.empty() && !line_may_be_lost ? "status 1 without its line" : std::string();
+    }
+    case 7:
+    case 57:
+    case 61:
+    case 141:
+        if (!reference.output.starts_with(got.output)) return "a lost output after bytes not of the documents";
+        return got.error_output.empty() ? std::string() : "a lost output with standard error";
+    default:
+        return "status " + std::to_string(got.status) + " is no ending of --json";
+    }
+}
+
 std::string judge(const Outcome& got, const Outcome& reference, RunKind kind,
                   const std::string& typed_name, const std::string& call, int injected_error) {
     const bool interrupted = injected_error == EINTR;
@@ -363,6 +404,7 @@ std::string judge(const Outcome& got, const Outcome& reference, RunKind kind,
     // A terminal that refuses its settings back (hung up) cannot be given them.
     if (!got.settings_kept && !(call == "tcsetattr" && !interrupted))
         return "the terminal's settings changed";
+    if (kind == RunKind::json) return judge_json(got, reference, interrupted, line_may_be_lost);
     if (interrupted && got.status != reference.status)
         return "an interrupted call changed the status to " + std::to_string(got.status);
     if (interrupted && !console && got.output != reference.output)
