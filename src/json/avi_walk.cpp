@@ -73,6 +73,8 @@ private:
     // Frames in a row, straight from what the file has read ahead: false when
     // the next chunk is not one.
     bool walk_leaf_run(std::uint64_t at, std::uint64_t end);
+    // A chunk's object opened with what every chunk has: offset, id, size.
+    void begin_chunk(const OpenChunk& chunk, std::uint32_t size);
     void walk_list(const OpenChunk& chunk, std::uint32_t size);
     void walk_data_chunk(const OpenChunk& chunk, std::uint32_t size);
     void decode(Shown shown, const DecodedChunk& chunk);
@@ -155,8 +157,7 @@ void Walk::step_over_scrap(std::uint64_t at, std::uint64_t n) {
     file_.skip(n);
 }
 
-void Walk::walk_list(const OpenChunk& header, std::uint32_t size) {
-    OpenChunk chunk = header;
+void Walk::begin_chunk(const OpenChunk& chunk, std::uint32_t size) {
     json_.begin_object();
     json_.key("offset");
     json_.number(chunk.offset);
@@ -164,6 +165,11 @@ void Walk::walk_list(const OpenChunk& header, std::uint32_t size) {
     json_.byte_string(Text(chunk.id, 4));
     json_.key("size");
     json_.number(size);
+}
+
+void Walk::walk_list(const OpenChunk& header, std::uint32_t size) {
+    OpenChunk chunk = header;
+    begin_chunk(chunk, size);
     const std::uint64_t body = chunk.end - chunk.offset - header_size;
     const Text type = file_.look(body < type_size ? static_cast<std::size_t>(body) : type_size);
     if (type.size() < type_size) {
@@ -223,13 +229,7 @@ void Walk::walk_data_chunk(const OpenChunk& chunk, std::uint32_t size) {
             return;
         }
     }
-    json_.begin_object();
-    json_.key("offset");
-    json_.number(chunk.offset);
-    json_.key("id");
-    json_.byte_string(Text(chunk.id, 4));
-    json_.key("size");
-    json_.number(size);
+    begin_chunk(chunk, size);
     if (shown != Shown::by_size) {
         ChunkBody body(file_, body_size);
         decode(shown, DecodedChunk{chunk.offset, chunk.id, size, body, json_, warnings_});
