@@ -275,12 +275,20 @@ private:
             }
             return false;
         };
+        // A key is typed only while the run has not reached its prompt: a
+        // key that answers the prompt ends the program, and a pseudo-terminal
+        // whose controlling process ends drops what it has not yet been read
+        // of, the error report among it.
+        const auto at_prompt = [&session] {
+            session.wait_quiet(20ms, 60ms);
+            return session.screen().find("Hit any key") != std::string::npos;
+        };
         if (shows("Stream ID")) {
             session.type("\x13");
             session.wait_quiet(150ms, 2s);
-            session.type("x");
+            if (!at_prompt()) session.type("x");
             session.wait_for_more(session.screen().size(), 1s);
-            session.type("\x03");
+            if (!at_prompt()) session.type("\x03");
             // A key that came before the pause was acted on leaves the
             // report paused, and Ctrl+C in a pause only resumes: SIGTERM
             // ends it even from a pause.
