@@ -3,7 +3,6 @@
 
 #include <cstddef>
 #include <cstring>
-#include <string>
 #include <utility>
 #include <sys/types.h>
 
@@ -60,16 +59,6 @@ private:
     bool break_seen_ = false;
     bool gave_up_ = false;
     bool waits_for_room_ = false;
-};
-
-// Everything written, kept in memory: for tests and in-process runs.
-class StringSink final : public ByteSink {
-public:
-    void write(Text bytes) override { bytes_.append(bytes); }
-    const std::string& bytes() const { return bytes_; }
-
-private:
-    std::string bytes_;
 };
 
 // The output buffer. Nothing observable depends on when it drains, as long as
