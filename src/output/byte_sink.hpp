@@ -24,10 +24,10 @@ public:
 // Standard output or any other descriptor. A full disk, a quota or a file size
 // limit is error 61, a reader that has gone is ReaderGone, any other failure
 // error 57. A descriptor that cannot take more yet (non-blocking: the
-// report's own open of a pipe or a terminal) is waited on. Once a break is
-// requested, a wait lasts only while the reader keeps taking bytes: an output
-// that takes nothing for a moment is given up, and from then on what it
-// cannot take at once is dropped.
+// report's own open of a pipe or a terminal) is waited on; a wait that cannot
+// be made is error 57 too. Once a break is requested, a wait lasts only while
+// the reader keeps taking bytes: an output that takes nothing for a moment is
+// given up, and from then on what it cannot take at once is dropped.
 class FdSink final : public ByteSink {
 public:
     // The system's write, replaceable so that tests can make it fail.
