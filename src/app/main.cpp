@@ -2,14 +2,12 @@
 // goes, the keyboard watch, then the walk; after an error or a break on the
 // console the key prompt; the terminal is handed back and the ending becomes
 // the exit status.
-#include <cerrno>
 #include <csignal>
 #include <exception>
 #include <fcntl.h>
 #include <memory>
 #include <new>
 #include <string>
-#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 

@@ -5,7 +5,9 @@
 
 namespace vornelix {
 
-enum class WaitResult { ready, woken };
+// failed: the wait itself could not be made (poll failed, not interrupted);
+// errno tells why, and the caller ends the read or write it waited for.
+enum class WaitResult { ready, woken, failed };
 
 // Waits until `fd` reports one of `events`, a hang-up or an error, or until
 // `wake_fd` is readable (-1: only the descriptor counts).

@@ -28,9 +28,9 @@ constexpr int exit_status(const Ending& ending) {
     case EndingReason::user_break:
         return 130;
     case EndingReason::reader_gone:
-        return 141;
+        break;
     }
-    return 0;
+    return 141;
 }
 
 // Thrown by a break: unwinds the report to the engine's edge. The normal end

@@ -63,9 +63,9 @@ int run_time_error_for(HostOperation operation, int host_error) {
     case HostOperation::write_printer:
         return row->write_printer;
     case HostOperation::write_output:
-        return row->write_output;
+        break;
     }
-    return row->open_file;
+    return row->write_output;
 }
 
 }  // namespace vornelix

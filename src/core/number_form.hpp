@@ -84,6 +84,13 @@ inline NumberText number_text(std::int32_t value) {
     return out;
 }
 
+// The digit of the low four bits in upper-case hexadecimal, as the report and
+// its error report write it.
+constexpr char hex_digit(unsigned bits) { return "0123456789ABCDEF"[bits & 0xF]; }
+// The same in lower case, as JSON texts write it: setting bit 5 turns A-F
+// into a-f and leaves 0-9 as they are.
+constexpr char lower_hex_digit(unsigned bits) { return static_cast<char>(hex_digit(bits) | 0x20); }
+
 // The 32-bit pattern in upper-case hexadecimal, no sign, prefix or leading
 // zero: 1 to 8 bytes.
 struct HexText {

@@ -4,40 +4,40 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/number_form.hpp"
+
 namespace vornelix {
 
 namespace {
 
 struct MessageEntry {
-    std::uint16_t code;  // 1000h + the error number
+    int number;
     Text text;
 };
 
-constexpr std::uint16_t code_of(int number) { return static_cast<std::uint16_t>(0x1000 + number); }
-
 constexpr MessageEntry message_table[] = {
-    {code_of(error::illegal_function_call), "Illegal function call"},
-    {code_of(error::overflow), "Overflow"},
-    {code_of(error::out_of_memory), "Out of memory"},
-    {code_of(error::device_timeout), "Device timeout"},
-    {code_of(error::device_fault), "Device fault"},
-    {code_of(error::out_of_paper), "Out of paper"},
-    {code_of(error::bad_file_name_or_number), "Bad file name or number"},
-    {code_of(error::file_not_found), "File not found"},
-    {code_of(error::bad_file_mode), "Bad file mode"},
-    {code_of(error::file_already_open), "File already open"},
-    {code_of(error::device_io_error), "Device I/O error"},
-    {code_of(error::disk_full), "Disk full"},
-    {code_of(error::bad_record_number), "Bad record number"},
-    {code_of(error::bad_file_name), "Bad file name"},
-    {code_of(error::too_many_files), "Too many files"},
-    {code_of(error::device_unavailable), "Device unavailable"},
-    {code_of(error::permission_denied), "Permission denied"},
-    {code_of(error::disk_not_ready), "Disk not ready"},
-    {code_of(error::disk_media_error), "Disk-media error"},
-    {code_of(error::path_file_access_error), "Path/File access error"},
-    {code_of(error::path_not_found), "Path not found"},
-    {code_of(error::unprintable), "Unprintable error"},
+    {error::illegal_function_call, "Illegal function call"},
+    {error::overflow, "Overflow"},
+    {error::out_of_memory, "Out of memory"},
+    {error::device_timeout, "Device timeout"},
+    {error::device_fault, "Device fault"},
+    {error::out_of_paper, "Out of paper"},
+    {error::bad_file_name_or_number, "Bad file name or number"},
+    {error::file_not_found, "File not found"},
+    {error::bad_file_mode, "Bad file mode"},
+    {error::file_already_open, "File already open"},
+    {error::device_io_error, "Device I/O error"},
+    {error::disk_full, "Disk full"},
+    {error::bad_record_number, "Bad record number"},
+    {error::bad_file_name, "Bad file name"},
+    {error::too_many_files, "Too many files"},
+    {error::device_unavailable, "Device unavailable"},
+    {error::permission_denied, "Permission denied"},
+    {error::disk_not_ready, "Disk not ready"},
+    {error::disk_media_error, "Disk-media error"},
+    {error::path_file_access_error, "Path/File access error"},
+    {error::path_not_found, "Path not found"},
+    {error::unprintable, "Unprintable error"},
 };
 
 // The fixed pieces of the error report, in the order they are written.
@@ -65,8 +65,7 @@ void append(ErrorReportText& out, Text text) {
 }
 
 void append_hex4(ErrorReportText& out, std::uint16_t value) {
-    constexpr char digits[] = "0123456789ABCDEF";
-    for (int shift = 12; shift >= 0; shift -= 4) out.bytes[out.size++] = digits[(value >> shift) & 0xF];
+    for (int shift = 12; shift >= 0; shift -= 4) out.bytes[out.size++] = hex_digit(value >> shift);
 }
 
 }  // namespace
@@ -75,7 +74,7 @@ void raise_error(int number, CallSite where) { throw RunTimeError{number, where}
 
 Text error_text(int number) {
     for (const MessageEntry& entry : message_table)
-        if (entry.code == code_of(number)) return entry.text;
+        if (entry.number == number) return entry.text;
     return error_text(error::unprintable);
 }
 

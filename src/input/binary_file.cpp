@@ -100,9 +100,10 @@ std::size_t BinaryFile::read_at(unsigned char* into, std::size_t n, std::int64_t
     return got;
 }
 
-void BinaryFile::wait_until_readable() {
-    if (wait_for_descriptor(fd_, POLLIN, breaks_ ? breaks_->wake_fd() : -1) == WaitResult::woken)
-        end_wait_for_break();
+void BinaryFile::wait_until_readable(const CallSite& where) {
+    const WaitResult waited = wait_for_descriptor(fd_, POLLIN, breaks_ ? breaks_->wake_fd() : -1);
+    if (waited == WaitResult::woken) end_wait_for_break();
+    if (waited == WaitResult::failed) raise_read_error(errno, true, where);
 }
 
 // Takes in what the device has ready. Room is made only when the window is
@@ -178,7 +179,7 @@ bool BinaryFile::device_would_wait(std::size_t n, const CallSite& where) {
 // that a break can end. Its bytes come in blocks, as many as it has ready.
 std::size_t BinaryFile::read_device(unsigned char* field, std::size_t n, const CallSite& where) {
     if (awaiting_writer_) {
-        wait_until_readable();
+        wait_until_readable(where);
         awaiting_writer_ = false;
     }
     // A step back further than the bytes a stream keeps: the walk never
@@ -195,7 +196,7 @@ std::size_t BinaryFile::read_device(unsigned char* field, std::size_t n, const C
         if (got == n) break;
         const Fill fill = fill_from_device(consumed, where);
         if (fill == Fill::ended) break;
-        if (fill == Fill::none_yet) wait_until_readable();
+        if (fill == Fill::none_yet) wait_until_readable(where);
     }
     return got;
 }

@@ -135,7 +135,7 @@ private:
     enum class Fill { more, none_yet, ended };
     Fill fill_from_device(std::int64_t needed, const CallSite& where);
     std::size_t ready_bytes(std::int64_t from) const;
-    void wait_until_readable();
+    void wait_until_readable(const CallSite& where);
     std::size_t read_at(unsigned char* into, std::size_t n, std::int64_t at,
                         const CallSite& where);
 

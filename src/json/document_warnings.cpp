@@ -2,10 +2,11 @@
 
 #include <utility>
 
+#include "core/number_form.hpp"
+
 namespace vornelix {
 
 std::string chunk_at(const char* id, std::uint64_t offset) {
-    static constexpr char hex[] = "0123456789abcdef";
     std::string text = "the chunk '";
     for (int i = 0; i < 4; ++i) {
         const auto byte = static_cast<unsigned char>(id[i]);
@@ -13,8 +14,8 @@ std::string chunk_at(const char* id, std::uint64_t offset) {
             text += static_cast<char>(byte);
         } else {
             text += "\\x";
-            text += hex[byte >> 4];
-            text += hex[byte & 15];
+            text += lower_hex_digit(byte >> 4);
+            text += lower_hex_digit(byte);
         }
     }
     return text + "' at offset " + std::to_string(offset);

@@ -3,6 +3,7 @@
 #include <span>
 #include <string>
 
+#include "core/number_form.hpp"
 #include "json/chunk_decoders.hpp"
 
 namespace vornelix {
@@ -31,21 +32,20 @@ constexpr std::size_t width(Kind kind) {
         return 8;
     case Kind::guid:
     case Kind::u32x4:
-        return 16;
+        break;
     }
-    return 0;
+    return 16;
 }
 
 // A GUID in its usual text form: the first three fields little-endian.
 void write_guid(JsonWriter& json, const char* at) {
-    static constexpr char hex[] = "0123456789abcdef";
     static constexpr int order[16] = {3, 2, 1, 0, 5, 4, 7, 6, 8, 9, 10, 11, 12, 13, 14, 15};
     std::string text;
     for (int i = 0; i < 16; ++i) {
         if (i == 4 || i == 6 || i == 8 || i == 10) text += '-';
         const auto byte = static_cast<unsigned char>(at[order[i]]);
-        text += hex[byte >> 4];
-        text += hex[byte & 15];
+        text += lower_hex_digit(byte >> 4);
+        text += lower_hex_digit(byte);
     }
     json.byte_string(text);
 }

@@ -3,11 +3,11 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "core/number_form.hpp"
+
 namespace vornelix {
 
 namespace {
-
-constexpr char hex_digits[] = "0123456789abcdef";
 
 // The length of the valid UTF-8 sequence at `at` (1 to 4), or 0 when the
 // bytes there are no valid sequence: no overlong form, no surrogate, nothing
@@ -159,7 +159,8 @@ void JsonWriter::put_escaped_byte(unsigned char byte) {
         const char escaped[2] = {'\\', static_cast<char>(byte)};
         out_.put(Text(escaped, 2));
     } else if (byte < 0x20 || byte > 0x7E) {
-        const char escaped[6] = {'\\', 'u', '0', '0', hex_digits[byte >> 4], hex_digits[byte & 15]};
+        const char escaped[6] = {'\\', 'u', '0', '0', lower_hex_digit(byte >> 4),
+                                   lower_hex_digit(byte)};
         out_.put(Text(escaped, 6));
     } else {
         out_.put(static_cast<char>(byte));

@@ -16,11 +16,11 @@ KeyRequests requests_for(Key key, bool paused) {
         return paused ? KeyRequests{} : KeyRequests{.pause = true};
     case Key::printer_key:
         return KeyRequests{.printer_echo = true};
-    case Key::insert_key:
-    case Key::ctrl_alt_key:
-        return KeyRequests{};
     case Key::ordinary:
         return paused ? KeyRequests{.pause = true} : KeyRequests{};
+    case Key::insert_key:
+    case Key::ctrl_alt_key:
+        break;
     }
     return KeyRequests{};
 }

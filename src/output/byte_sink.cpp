@@ -38,9 +38,9 @@ ssize_t FdSink::socket_write(int fd, const void* bytes, std::size_t n) {
 bool FdSink::wait_until_writable() {
     if (gave_up_) return false;
     if (!break_seen_) {
-        if (wait_for_descriptor(fd_, POLLOUT, breaks_ ? breaks_->wake_fd() : -1) ==
-            WaitResult::ready)
-            return true;
+        const WaitResult waited = wait_for_descriptor(fd_, POLLOUT, breaks_ ? breaks_->wake_fd() : -1);
+        if (waited == WaitResult::ready) return true;
+        if (waited == WaitResult::failed) throw DeviceFailure{error::device_io_error};
         break_seen_ = true;
     }
     // A reader that still takes the report (a terminal being read) gets the

@@ -3,7 +3,6 @@
 
 #include <cstddef>
 #include <cstring>
-#include <string>
 #include <utility>
 #include <sys/types.h>
 
@@ -25,10 +24,10 @@ public:
 // Standard output or any other descriptor. A full disk, a quota or a file size
 // limit is error 61, a reader that has gone is ReaderGone, any other failure
 // error 57. A descriptor that cannot take more yet (non-blocking: the
-// report's own open of a pipe or a terminal) is waited on. Once a break is
-// requested, a wait lasts only while the reader keeps taking bytes: an output
-// that takes nothing for a moment is given up, and from then on what it
-// cannot take at once is dropped.
+// report's own open of a pipe or a terminal) is waited on; a wait that cannot
+// be made is error 57 too. Once a break is requested, a wait lasts only while
+// the reader keeps taking bytes: an output that takes nothing for a moment is
+// given up, and from then on what it cannot take at once is dropped.
 class FdSink final : public ByteSink {
 public:
     // The system's write, replaceable so that tests can make it fail.
@@ -60,16 +59,6 @@ private:
     bool break_seen_ = false;
     bool gave_up_ = false;
     bool waits_for_room_ = false;
-};
-
-// Everything written, kept in memory: for tests and in-process runs.
-class StringSink final : public ByteSink {
-public:
-    void write(Text bytes) override { bytes_.append(bytes); }
-    const std::string& bytes() const { return bytes_; }
-
-private:
-    std::string bytes_;
 };
 
 // The output buffer. Nothing observable depends on when it drains, as long as

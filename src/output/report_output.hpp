@@ -74,9 +74,6 @@ public:
         }
         put_number(value, ending, where);
     }
-    void put_integer(std::int16_t value, LineEnd ending, CallSite where = CallSite::current()) {
-        put_long(value, ending, where);
-    }
     // A label and a number text closing the line: put_text, then put_long
     // with a line end, each failing at its own site. A line that fits whole
     // goes out as one piece.

@@ -1,7 +1,6 @@
 #include "output/terminal_charset.hpp"
 
 #include <clocale>
-#include <cstring>
 #include <langinfo.h>
 #include <string>
 #include <termios.h>

@@ -71,9 +71,4 @@ Ending run_report(const ReportInput& input, ReportSession& session) {
     return end.ending;
 }
 
-Ending run_report(const ReportInput& input, ReportOutput& out, BreakWatch& keys) {
-    ReportSession session(out, keys);
-    return run_report(input, session);
-}
-
 }  // namespace vornelix

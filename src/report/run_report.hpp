@@ -25,7 +25,5 @@ struct ReportInput {
 // ending a break. The session stays for what the process does after the
 // report (the key prompt, the exit), which waits through its before_blocking().
 Ending run_report(const ReportInput& input, ReportSession& session);
-// The same in a session of its own.
-Ending run_report(const ReportInput& input, ReportOutput& out, BreakWatch& keys);
 
 }  // namespace vornelix

@@ -29,8 +29,10 @@
 #include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
+#include "core/host_errors.hpp"
 #include "core/quoted_name.hpp"
 #include "core/run_time_error.hpp"
 #include "fault_shim.hpp"
@@ -459,6 +461,47 @@ std::string judge(const Outcome& got, const Outcome& reference, RunKind kind,
     if (told != line && !(line_may_be_lost && told.empty()))
         return "standard error holds \"" + got.error_output + "\", not its line";
     return {};
+}
+
+// A wait whose poll fails every time cannot end by the descriptor: it ends
+// the read or the write it waited for as a run-time error, and the run ends
+// by itself with that error's report.
+TEST(PollThatAlwaysFails, EndsTheReadItWaitedForWithTheReadsError) {
+    FaultRunner runner(RunKind::fifo_input);
+    const Outcome reference = runner.run(harness::fault_environment(nullptr));
+    const harness::Fault fault{.call = "poll", .error = ENOMEM, .repeat = true};
+    const Outcome got = runner.run(harness::fault_environment(&fault));
+    ASSERT_TRUE(got.ended) << "the wait for the FIFO's bytes did not end";
+    EXPECT_EQ(got.status, vornelix::run_time_error_for(vornelix::HostOperation::read_device, ENOMEM));
+    EXPECT_TRUE(ends_with_error_report(got.output, got.status)) << got.output;
+    EXPECT_EQ(judge(got, reference, RunKind::fifo_input, runner.typed_name(), "poll", ENOMEM), "");
+}
+
+TEST(PollThatAlwaysFails, EndsTheWriteItWaitedForWithError57) {
+    // A report of megabytes down a socket that nobody reads until the run
+    // has ended: its writes soon wait for room, and each wait's poll fails.
+    harness::TempDir dir;
+    dir.write("LONG.AVI", long_index_file(50000));
+    const harness::ProgramResult reference = harness::Program({.args = {"LONG.AVI"}, .cwd = dir.path()}).wait();
+    ASSERT_EQ(reference.exit_status, 0);
+    int ends[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+    const harness::Fault fault{.call = "poll", .error = ENOMEM, .repeat = true, .fd = STDOUT_FILENO};
+    harness::Program program({.args = {"LONG.AVI"},
+                              .cwd = dir.path(),
+                              .output = harness::Stream::descriptor(ends[1]),
+                              .environment = harness::fault_environment(&fault),
+                              .time_bound = run_bound});
+    ::close(ends[1]);
+    const harness::ProgramResult result = program.wait();
+    const std::string output = read_until_closed(ends[0], std::chrono::steady_clock::now() + 5s);
+    ::close(ends[0]);
+    ASSERT_TRUE(result.ended) << "the wait for room in the output did not end";
+    EXPECT_EQ(result.exit_status, vornelix::error::device_io_error);
+    EXPECT_TRUE(reference.output.starts_with(output)) << "the output holds bytes not of the report";
+    EXPECT_LT(output.size(), reference.output.size());
+    EXPECT_EQ(result.error_output,
+              "vornelix: " + vornelix::quoted_name("LONG.AVI") + ": Device I/O error (error 57)\n");
 }
 
 void PrintTo(const FaultRun& run, std::ostream* out) { *out << run.name; }

@@ -7,6 +7,7 @@
 
 #include "json/json_writer.hpp"
 #include "json_check.hpp"
+#include "string_sink.hpp"
 
 namespace {
 

@@ -20,6 +20,7 @@
 #include "output/redirected_writer.hpp"
 #include "report/report_session.hpp"
 #include "riff_builder.hpp"
+#include "string_sink.hpp"
 
 namespace {
 

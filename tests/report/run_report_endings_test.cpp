@@ -18,6 +18,7 @@
 #include "output/byte_sink.hpp"
 #include "output/redirected_writer.hpp"
 #include "core/run_time_error.hpp"
+#include "string_sink.hpp"
 
 namespace vornelix {
 namespace {
@@ -62,7 +63,7 @@ TEST(RunReportEnding, BreakDuringTheChunkLineComesBeforeItsOverflow) {
         if (item == Text(" 2147483647 ")) run.keys.post({.break_run = true});
     };
     const ReportInput input = harness::memory_input(riff::file(riff::chunk("big ", "abcd", 2147483647)));
-    const Ending ending = run_report(input, run.out, run.keys);
+    const Ending ending = harness::run_report_in_own_session(input, run.out, run.keys);
     EXPECT_EQ(exit_status(ending), 130);
     EXPECT_TRUE(run.sink.bytes().ends_with("CHUNK sig = big , length =  2147483647 \r\n*Break*"))
         << run.sink.bytes();
@@ -90,7 +91,7 @@ TEST(RunReportEnding, BreakInABodyLandsAfterTheFieldLineItCameIn) {
         SCOPED_TRACE(c.what);
         const ReportInput input = harness::memory_input(c.file);
         EngineRun whole;
-        ASSERT_EQ(exit_status(run_report(input, whole.out, whole.keys)), 0);
+        ASSERT_EQ(exit_status(harness::run_report_in_own_session(input, whole.out, whole.keys)), 0);
         const std::string& report = whole.sink.bytes();
         const std::size_t line_end = report.find("\r\n", report.find(c.item));
         ASSERT_NE(line_end, std::string::npos);
@@ -99,7 +100,7 @@ TEST(RunReportEnding, BreakInABodyLandsAfterTheFieldLineItCameIn) {
         run.writer.on_item = [&run, &c](Text item) {
             if (item == c.item) run.keys.post({.break_run = true});
         };
-        EXPECT_EQ(exit_status(run_report(input, run.out, run.keys)), 130);
+        EXPECT_EQ(exit_status(harness::run_report_in_own_session(input, run.out, run.keys)), 130);
         EXPECT_EQ(run.sink.bytes(), report.substr(0, line_end + 2) + "*Break*");
     }
 }
@@ -139,7 +140,7 @@ TEST(RunReportEnding, PauseFailingInABodyIsLocatedAtTheBodysRead) {
                 keys.post({.pause = true});
             }
         };
-        EXPECT_EQ(exit_status(run_report(input, out, keys)), 61);
+        EXPECT_EQ(exit_status(harness::run_report_in_own_session(input, out, keys)), 61);
         return sink.bytes();
     };
     // At the second entry's first field (the pause comes in the blank line
@@ -186,7 +187,7 @@ TEST(RunReportEnding, PauseAndBreakInAColourTableSkipStopTheReading) {
         ++requests_made;
     };
     const ReportInput input{file_name_from_tail(dir.path() + "/FEED.AVI")};
-    const Ending ending = run_report(input, run.out, run.keys);
+    const Ending ending = harness::run_report_in_own_session(input, run.out, run.keys);
     EXPECT_EQ(exit_status(ending), 130);
     EXPECT_TRUE(run.sink.bytes().ends_with("Colours important ------  0 \r\n*Break*"))
         << run.sink.bytes();
@@ -203,7 +204,7 @@ TEST(RunReportEnding, OutOfMemoryWhileOpeningIsError7AtItsOwnLocation) {
                             [](const FileName&, CallSite, BreakWatch&) -> BinaryFile {
                                 throw std::bad_alloc();
                             }};
-    const Ending ending = run_report(input, run.out, run.keys);
+    const Ending ending = harness::run_report_in_own_session(input, run.out, run.keys);
     EXPECT_EQ(ending.reason, EndingReason::run_time_error);
     EXPECT_EQ(exit_status(ending), 7);
     EXPECT_EQ(run.sink.bytes(),

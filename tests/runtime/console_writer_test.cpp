@@ -5,6 +5,7 @@
 #include <string>
 
 #include "output/byte_sink.hpp"
+#include "string_sink.hpp"
 
 namespace vornelix {
 namespace {

@@ -12,6 +12,7 @@
 
 #include "engine_run.hpp"
 #include "riff_builder.hpp"
+#include "string_sink.hpp"
 
 namespace vornelix {
 namespace {

@@ -13,6 +13,8 @@
 #include "output/console_writer.hpp"
 #include "output/report_output.hpp"
 #include "core/run_time_error.hpp"
+#include "integer_put.hpp"
+#include "string_sink.hpp"
 
 namespace vornelix {
 namespace {
@@ -70,7 +72,7 @@ TEST(PrinterEcho, FailingPrinterIsARunTimeErrorOfEachPutOperation) {
         {"put_long ending the line",
          [](ReportOutput& out) { out.put_long(7, LineEnd::end_line); }},
         {"put_integer ending the line",
-         [](ReportOutput& out) { out.put_integer(7, LineEnd::end_line); }},
+         [](ReportOutput& out) { put_integer(out, 7, LineEnd::end_line); }},
         {"put_labelled_number",
          [](ReportOutput& out) {
              out.put_labelled_number("Width -- ", 7, CallSite::current(), CallSite::current());

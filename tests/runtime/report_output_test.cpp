@@ -11,6 +11,8 @@
 #include "output/output_failure.hpp"
 #include "output/redirected_writer.hpp"
 #include "core/run_time_error.hpp"
+#include "integer_put.hpp"
+#include "string_sink.hpp"
 
 namespace vornelix {
 namespace {
@@ -43,7 +45,7 @@ TEST(FitRule, ItemStartsANewLineOnlyWhenItDoesNotFit) {
         {"number with a line end", 80, 0,
          [](ReportOutput& o) { o.put_long(66666, LineEnd::end_line); }, " 66666 \r\n"},
         {"INTEGER widened with its sign", 80, 0,
-         [](ReportOutput& o) { o.put_integer(-32768, LineEnd::end_line); }, "-32768 \r\n"},
+         [](ReportOutput& o) { put_integer(o, -32768, LineEnd::end_line); }, "-32768 \r\n"},
         {"RIFF line at W=40 breaks before the 10-char item", 40, 32,
          [](ReportOutput& o) { o.put_text(", Chunk = "); }, "\r\n, Chunk = "},
         {"item of exactly what is left", 40, 30,
@@ -138,7 +140,7 @@ void report_lines(ReportOutput& out) {
                             CallSite::current());
     out.put_text(Text("a\tb\0"));
     out.put_line(Text("AVI "));
-    out.put_integer(-32768, LineEnd::end_line);
+    put_integer(out, -32768, LineEnd::end_line);
     out.put_line("Stepping over uncompressed image data");
 }
 

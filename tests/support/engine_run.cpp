@@ -7,6 +7,7 @@
 
 #include "output/console_writer.hpp"
 #include "output/redirected_writer.hpp"
+#include "string_sink.hpp"
 
 namespace harness {
 
@@ -57,6 +58,11 @@ ReportInput descriptor_input(int fd, InputKind kind, std::string_view name) {
     return input_owning(::dup(fd), kind, name);
 }
 
+Ending run_report_in_own_session(const ReportInput& input, ReportOutput& out, BreakWatch& keys) {
+    ReportSession session(out, keys);
+    return run_report(input, session);
+}
+
 Ending run_engine(const ReportInput& input, ByteSink& sink, const EngineOptions& options) {
     OutputBuffer buffer(sink, options.drain_size ? options.drain_size : OutputBuffer::capacity);
     std::unique_ptr<LineWriter> writer;
@@ -70,7 +76,7 @@ Ending run_engine(const ReportInput& input, ByteSink& sink, const EngineOptions&
     BreakWatch keys;
     if (options.break_requested) keys.post({.break_run = true});
     if (options.keys_ready) options.keys_ready(keys);
-    const Ending ending = run_report(input, out, keys);
+    const Ending ending = run_report_in_own_session(input, out, keys);
     if (options.run_ended) options.run_ended();
     return ending;
 }

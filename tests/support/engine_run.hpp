@@ -44,6 +44,9 @@ vornelix::ReportInput pipe_input(std::string_view bytes, std::string_view name =
 vornelix::ReportInput descriptor_input(int fd, vornelix::InputKind kind,
                                        std::string_view name = "input.avi");
 
+// The whole run through `out`, in a session of its own, to its ending.
+vornelix::Ending run_report_in_own_session(const vornelix::ReportInput& input,
+                                           vornelix::ReportOutput& out, vornelix::BreakWatch& keys);
 // The whole run onto `sink`, to its ending.
 vornelix::Ending run_engine(const vornelix::ReportInput& input, vornelix::ByteSink& sink,
                             const EngineOptions& options = {});

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "output/byte_sink.hpp"
+#include "string_sink.hpp"
 
 namespace harness {
 

@@ -16,6 +16,7 @@
 #include "output/redirected_writer.hpp"
 #include "output/report_output.hpp"
 #include "report/report_session.hpp"
+#include "string_sink.hpp"
 
 namespace {
 
