@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <pty.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -13,6 +12,7 @@
 #include <unistd.h>
 
 #include "program_run.hpp"
+#include "pty_harness.hpp"
 #include "report_harness.hpp"
 #include "riff_builder.hpp"
 
@@ -71,18 +71,6 @@ OutputEnds make_output(Kind kind, const harness::TempDir& dir) {
     return ends;
 }
 
-std::string read_what_arrived(int fd) {
-    std::string bytes;
-    char buffer[4096];
-    pollfd readable{fd, POLLIN, 0};
-    while (::poll(&readable, 1, 200) > 0) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n <= 0) break;
-        bytes.append(buffer, static_cast<std::size_t>(n));
-    }
-    return bytes;
-}
-
 struct OutputKindRow {
     const char* name;
     Kind kind;
@@ -111,7 +99,7 @@ TEST_P(OutputKind, ReportArrivesWholeAndTheRunEndsWell) {
         return;
     }
     const std::string arrived =
-        ends.reader >= 0 ? read_what_arrived(ends.reader) : harness::read_file(ends.file);
+        ends.reader >= 0 ? harness::read_until_quiet(ends.reader, std::chrono::milliseconds(200)) : harness::read_file(ends.file);
     if (ends.reader >= 0) ::close(ends.reader);
     // Only now: a terminal's master side that closes takes its slave's input along.
     ::close(ends.program);

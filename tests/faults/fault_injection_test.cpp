@@ -150,15 +150,6 @@ struct Outcome {
     bool settings_kept = true;  // the terminal's, on the console
 };
 
-// An index of `entries` entries: on the console a report long enough to
-// pause and break in the middle of.
-std::string long_index_file(int entries) {
-    std::string body;
-    for (int i = 0; i < entries; ++i)
-        body += riff::concat({"00db", riff::le32(0x10), riff::le32(4 + 32 * i), riff::le32(24)});
-    return riff::file(riff::chunk("idx1", body));
-}
-
 // A damaged fuller file: its filler claims to run far past the end.
 std::string damaged_file() {
     std::string file = harness::two_streams_sample();
@@ -190,7 +181,7 @@ public:
     explicit FaultRunner(RunKind kind) : kind_(kind) {
         dir_.write("2-Frames.AVI", riff::two_frames_sample());
         dir_.write("DAMAGED.AVI", damaged_file());
-        dir_.write("LONG.AVI", long_index_file(50000));
+        dir_.write("LONG.AVI", riff::large_index_file(50000));
         ::mkfifo((dir_.path() + "/FIFO.AVI").c_str(), 0600);
         before_ = snapshot();
     }
@@ -481,7 +472,7 @@ TEST(PollThatAlwaysFails, EndsTheWriteItWaitedForWithError57) {
     // A report of megabytes down a socket that nobody reads until the run
     // has ended: its writes soon wait for room, and each wait's poll fails.
     harness::TempDir dir;
-    dir.write("LONG.AVI", long_index_file(50000));
+    dir.write("LONG.AVI", riff::large_index_file(50000));
     const harness::ProgramResult reference = harness::Program({.args = {"LONG.AVI"}, .cwd = dir.path()}).wait();
     ASSERT_EQ(reference.exit_status, 0);
     int ends[2];

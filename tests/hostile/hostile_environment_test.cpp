@@ -51,15 +51,6 @@ struct EnvironmentRow {
 
 void PrintTo(const EnvironmentRow& row, std::ostream* out) { *out << row.name; }
 
-// An index of `entries` entries, five report lines each: a report of more
-// than 64 KiB, more than any pipe holds.
-std::string large_report_file(int entries) {
-    std::string body;
-    for (int i = 0; i < entries; ++i)
-        body += riff::concat({"00db", riff::le32(0x10), riff::le32(4 + 32 * i), riff::le32(24)});
-    return riff::file(riff::chunk("idx1", body));
-}
-
 // Ids made of the bytes of signal numbers: SIGINT, SIGTERM, SIGTSTP, SIGQUIT,
 // SIGHUP, SIGCONT.
 std::string signal_bytes_file() {
@@ -185,7 +176,7 @@ class HostileEnvironment : public testing::TestWithParam<EnvironmentRow> {
 protected:
     harness::TempDir dir;
     void SetUp() override {
-        dir.write("BIG.AVI", large_report_file(20000));
+        dir.write("BIG.AVI", riff::large_index_file(20000));
         dir.write("SIGNALS.AVI", signal_bytes_file());
         dir.write("2-Frames.AVI", riff::two_frames_sample());
     }

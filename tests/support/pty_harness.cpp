@@ -98,6 +98,27 @@ bool PtySession::wait_settings_changed(std::chrono::milliseconds limit) {
     return true;
 }
 
+bool PtySession::wait_settings_restored(std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!same_settings(settings(), settings_before())) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        drain(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+std::string read_until_quiet(int fd, std::chrono::milliseconds quiet, std::size_t enough) {
+    std::string bytes;
+    char buffer[65536];
+    pollfd readable{fd, POLLIN, 0};
+    while (bytes.size() < enough && ::poll(&readable, 1, static_cast<int>(quiet.count())) > 0) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n <= 0) break;
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    return bytes;
+}
+
 void PtySession::signal_foreground(int number) const {
     const pid_t group = foreground_group();
     if (group > 0) ::kill(-group, number);

@@ -37,6 +37,9 @@ public:
     // Waits until the terminal's settings differ from those before the start
     // (the program has taken the terminal over); true when they did.
     bool wait_settings_changed(std::chrono::milliseconds limit = std::chrono::seconds(10));
+    // Reads until the terminal's settings are again those before the start
+    // (the program has handed the terminal back); true when they were.
+    bool wait_settings_restored(std::chrono::milliseconds limit = std::chrono::seconds(10));
     // Whether the program still runs, looking for at most `limit`.
     bool still_running(std::chrono::milliseconds limit) { return wait_exit(limit) == -1; }
     // The terminal's master side, for a test that reads it itself.
@@ -67,6 +70,11 @@ bool same_settings(const termios& a, const termios& b);
 
 // Whether a pseudo-terminal can be opened here; a build chroot may have none.
 bool pseudo_terminal_available();
+
+// Reads `fd` (a terminal's master side, a pipe) until `enough` bytes came or
+// nothing arrived for `quiet`; returns what came.
+std::string read_until_quiet(int fd, std::chrono::milliseconds quiet,
+                             std::size_t enough = std::string::npos);
 
 }  // namespace harness
 

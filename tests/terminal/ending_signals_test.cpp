@@ -51,12 +51,7 @@ TEST(StoppedJob, ContinuedInTheBackgroundHandsTheTerminalBack) {
     for (int i = 0; i < 500 && run.foreground_group() == program; ++i) run.wait_quiet(5ms, 10ms);
     ASSERT_NE(run.foreground_group(), program) << "the shell did not take the terminal";
     run.signal(SIGUSR2);  // bg
-    bool handed_back = false;
-    for (int i = 0; i < 200 && !handed_back; ++i) {
-        run.wait_quiet(10ms, 20ms);
-        handed_back = harness::same_settings(run.settings(), run.settings_before());
-    }
-    EXPECT_TRUE(handed_back) << "raw while in the background";
+    EXPECT_TRUE(run.wait_settings_restored(4s)) << "raw while in the background";
     EXPECT_TRUE(run.still_running(10ms));
     run.signal(SIGUSR1);  // fg
     EXPECT_TRUE(run.wait_settings_changed()) << "not taken again in the foreground";

@@ -5,7 +5,6 @@
 // redirected report.
 #include <gtest/gtest.h>
 
-#include <poll.h>
 #include <thread>
 #include <unistd.h>
 
@@ -18,20 +17,6 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr std::size_t bound = 32 * 1024;
-
-// Reads the terminal until `enough` bytes came, or until it stayed quiet for
-// `quiet`; returns what came.
-std::string read_terminal(int master, std::size_t enough, std::chrono::milliseconds quiet) {
-    std::string bytes;
-    char buffer[65536];
-    pollfd readable{master, POLLIN, 0};
-    while (bytes.size() < enough && ::poll(&readable, 1, static_cast<int>(quiet.count())) > 0) {
-        const ssize_t n = ::read(master, buffer, sizeof buffer);
-        if (n <= 0) break;
-        bytes.append(buffer, static_cast<std::size_t>(n));
-    }
-    return bytes;
-}
 
 struct KeyRow {
     const char* name;
@@ -46,7 +31,7 @@ TEST_P(KeysActPromptly, FewBytesReachTheTerminalAfterTheKey) {
     dir.write("BIG.AVI", riff::large_index_file(400000));
     harness::PtySession run({.args = {"BIG.AVI"}, .cwd = dir.path()});
     ASSERT_TRUE(run.wait_settings_changed());
-    ASSERT_GE(read_terminal(run.master(), 1 << 20, 5s).size(), std::size_t{1} << 20);
+    ASSERT_GE(harness::read_until_quiet(run.master(), 5s, 1 << 20).size(), std::size_t{1} << 20);
     // Nobody reads now: the terminal fills and the program waits to write.
     // The key is typed into that wait, so what comes after it is what the
     // terminal holds, what the program held back and the line it was on,
@@ -54,7 +39,7 @@ TEST_P(KeysActPromptly, FewBytesReachTheTerminalAfterTheKey) {
     std::this_thread::sleep_for(300ms);
     run.type(GetParam().key);
     std::this_thread::sleep_for(300ms);
-    const std::string after_key = read_terminal(run.master(), std::string::npos, 500ms);
+    const std::string after_key = harness::read_until_quiet(run.master(), 500ms);
     std::size_t drawn = after_key.size();
     if (GetParam().ends_with_break) {
         drawn = after_key.find("*Break*");
@@ -78,7 +63,7 @@ TEST(KeysActPromptly, APauseTypedOnTheBannerPausesTheReport) {
         harness::PtySession run({.args = {"BIG.AVI"}, .cwd = dir.path()});
         ASSERT_TRUE(run.wait_for("Vornelix V1.00"));
         run.type("\x13");
-        const std::string after_key = read_terminal(run.master(), std::string::npos, 500ms);
+        const std::string after_key = harness::read_until_quiet(run.master(), 500ms);
         EXPECT_EQ(after_key.find("Task complete."), std::string::npos);
         EXPECT_TRUE(run.still_running(0ms)) << "not paused";
         run.type("x");

@@ -36,12 +36,7 @@ int type_until_exit(harness::PtySession& run, std::string_view key = "x") {
 // program, and after the continue the program takes it again.
 void stop_then_continue(harness::PtySession& run) {
     run.type("\x1a");
-    bool restored = false;
-    for (int i = 0; i < 500 && !restored; ++i) {
-        run.wait_quiet(10ms, 20ms);
-        restored = harness::same_settings(run.settings(), run.settings_before());
-    }
-    EXPECT_TRUE(restored) << "not handed back for the stop";
+    EXPECT_TRUE(run.wait_settings_restored(10s)) << "not handed back for the stop";
     EXPECT_TRUE(run.still_running(10ms));
     run.signal(SIGUSR1);
     EXPECT_TRUE(run.wait_settings_changed()) << "not taken again after the continue";
