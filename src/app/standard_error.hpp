@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/text.hpp"
+#include "core/file_fields.hpp"
 #include "report/walk_findings.hpp"
 
 namespace vornelix {

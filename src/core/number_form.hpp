@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/text.hpp"
+#include "core/file_fields.hpp"
 
 namespace vornelix {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/call_site.hpp"
-#include "core/text.hpp"
+#include "core/file_fields.hpp"
 
 namespace vornelix {
 

@@ -1,6 +1,6 @@
 #include "input/file_name.hpp"
 
-#include "core/text.hpp"
+#include "core/file_fields.hpp"
 
 namespace vornelix {
 

@@ -12,7 +12,7 @@
 
 #include "core/host_errors.hpp"
 #include "core/run_time_error.hpp"
-#include "core/text.hpp"
+#include "core/file_fields.hpp"
 
 namespace vornelix {
 

@@ -9,7 +9,7 @@
 
 #include "core/host_errors.hpp"
 #include "core/run_time_error.hpp"
-#include "core/text.hpp"
+#include "core/file_fields.hpp"
 #include "input/name_resolution.hpp"
 #include "input/open_error.hpp"
 

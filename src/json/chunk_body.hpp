@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/text.hpp"
+#include "core/file_fields.hpp"
 #include "input/forward_file.hpp"
 #include "json/document_warnings.hpp"
 #include "json/json_writer.hpp"

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <utility>
 
-#include "core/text.hpp"
+#include "core/file_fields.hpp"
 #include "output/byte_sink.hpp"
 
 namespace vornelix {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/text.hpp"
+#include "core/file_fields.hpp"
 #include "keys/break_watch.hpp"
 
 namespace vornelix {

@@ -6,7 +6,7 @@
 #include <utility>
 #include <sys/types.h>
 
-#include "core/text.hpp"
+#include "core/file_fields.hpp"
 
 namespace vornelix {
 

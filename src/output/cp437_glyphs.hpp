@@ -2,7 +2,7 @@
 // UTF-8, as the console shows it.
 #pragma once
 
-#include "core/text.hpp"
+#include "core/file_fields.hpp"
 
 namespace vornelix {
 

@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-#include "core/text.hpp"
+#include "core/file_fields.hpp"
 #include "output/redirected_writer.hpp"
 
 namespace vornelix {

@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "core/number_form.hpp"
-#include "core/text.hpp"
+#include "core/file_fields.hpp"
 #include "output/byte_sink.hpp"
 #include "output/label.hpp"
 

@@ -2,7 +2,7 @@
 // output, one for the console. Each keeps its own idea of the column.
 #pragma once
 
-#include "core/text.hpp"
+#include "core/file_fields.hpp"
 #include "output/output_failure.hpp"
 
 namespace vornelix {

@@ -10,7 +10,7 @@
 #include "core/call_site.hpp"
 #include "core/number_form.hpp"
 #include "core/run_time_error.hpp"
-#include "core/text.hpp"
+#include "core/file_fields.hpp"
 #include "output/label.hpp"
 #include "output/line_run.hpp"
 #include "output/line_writer.hpp"

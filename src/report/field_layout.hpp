@@ -12,7 +12,7 @@
 
 #include "core/call_site.hpp"
 #include "core/number_form.hpp"
-#include "core/text.hpp"
+#include "core/file_fields.hpp"
 #include "output/line_run.hpp"
 #include "output/redirected_writer.hpp"
 #include "report/report_session.hpp"

@@ -9,7 +9,7 @@
 #include <functional>
 
 #include "core/call_site.hpp"
-#include "core/text.hpp"
+#include "core/file_fields.hpp"
 #include "input/binary_file.hpp"
 #include "input/file_name.hpp"
 #include "keys/break_watch.hpp"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "core/text.hpp"
+#include "core/file_fields.hpp"
 
 namespace vornelix {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "core/text.hpp"
+#include "core/file_fields.hpp"
 #include "output/byte_sink.hpp"
 
 namespace vornelix {

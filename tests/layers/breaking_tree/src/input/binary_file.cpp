@@ -1,3 +1,3 @@
 #include "input/binary_file.hpp"
-#include "core/text.hpp"
+#include "core/file_fields.hpp"
 #include "output/byte_sink.hpp"

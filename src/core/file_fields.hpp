@@ -1,5 +1,6 @@
-// Texts of the report: byte strings with an explicit length, NUL and every
-// other byte allowed. Labels are literals; ids are raw bytes from the file.
+// The file's fixed fields and the report's texts: a LONG, an INTEGER, a FourCC
+// as the file lays them out, and byte strings with an explicit length, NUL and
+// every other byte allowed. Labels are literals; ids are raw bytes from the file.
 #pragma once
 
 #include <cstddef>
