@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <new>
 #include <poll.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "keys/wake_up.hpp"
@@ -169,9 +170,19 @@ void KeyboardWatch::watch_once() {
         timeout = 250;
     // A break held within the grace is looked at again when the grace is over.
     if (further_break_held_) timeout = timeout < 0 ? 50 : std::min(timeout, 50);
-    const int ready = ::poll(watched, 3, timeout);
+    int ready = ::poll(watched, 3, timeout);
     tell_unheard_break_when_due();
-    if (ready < 0) return;  // EINTR: look again
+    if (ready < 0 && errno == EINTR) return;  // look again
+    if (ready < 0) {
+        // A look that cannot be made at all (no memory for it) must neither
+        // spin nor leave a break unheard: after a short pause, every
+        // descriptor is read as far as it goes without waiting (all of them
+        // are non-blocking).
+        const timespec pause{0, std::min(timeout, 50) * 1'000'000L};
+        ::nanosleep(&pause, nullptr);
+        for (pollfd& one : watched) one.revents = one.fd >= 0 ? POLLIN : 0;
+        ready = 1;
+    }
     if (ready == 0) {
         if (reading) post_keys(decoder_.finish_pending());
         return;

@@ -495,6 +495,34 @@ TEST(PollThatAlwaysFails, EndsTheWriteItWaitedForWithError57) {
               "vornelix: " + vornelix::quoted_name("LONG.AVI") + ": Device I/O error (error 57)\n");
 }
 
+// The watch of the keys and signals waits in poll as well. One that fails
+// every time is looked at again only after a pause, not at once in a loop
+// that takes a core for the whole run, and the report goes on whole.
+TEST(PollThatAlwaysFails, LeavesTheWatchLookingNowAndThenNotInALoop) {
+    harness::TempDir dir;
+    dir.write("LONG.AVI", riff::large_index_file(200000));
+    const std::string report_file = dir.path() + "/LONG.HDR";
+    const harness::ProgramResult reference = harness::Program({.args = {"LONG.AVI"}, .cwd = dir.path()}).wait();
+    ASSERT_EQ(reference.exit_status, 0);
+    const std::string counts_file = dir.path() + "/counts";
+    const harness::Fault fault{.call = "poll", .error = ENOMEM, .repeat = true};
+    const harness::ProgramResult got =
+        harness::Program({.args = {"LONG.AVI"},
+                          .cwd = dir.path(),
+                          .output = harness::Stream::file(report_file),
+                          .environment = harness::fault_environment(&fault, counts_file),
+                          .time_bound = run_bound})
+            .wait();
+    ASSERT_TRUE(got.ended);
+    EXPECT_EQ(got.exit_status, 0);
+    EXPECT_EQ(harness::read_file(report_file), reference.output);
+    const auto counts = harness::read_call_counts(counts_file);
+    ASSERT_TRUE(counts.contains("poll")) << "the shim wrote no counts: it is not loaded";
+    // A pause of 50 ms between looks gives a few in a run this short; a loop
+    // gives tens of thousands.
+    EXPECT_LT(counts.at("poll"), 200u);
+}
+
 void PrintTo(const FaultRun& run, std::ostream* out) { *out << run.name; }
 void PrintTo(const FaultyCall& call, std::ostream* out) { *out << call.name; }
 
