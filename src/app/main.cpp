@@ -17,9 +17,9 @@
 #include "app/process_keyboard.hpp"
 #include "app/standard_error.hpp"
 #include "app/standard_streams.hpp"
+#include "app/start_up_failure.hpp"
 #include "app/terminal_sharing.hpp"
 #include "app/unheard_break.hpp"
-#include "core/host_errors.hpp"
 #include "core/run_time_error.hpp"
 #include "keys/ending_signals.hpp"
 #include "output/byte_sink.hpp"
@@ -43,24 +43,6 @@ std::size_t output_block_size(bool output_redirected) {
     if (!output_redirected) return console_block_size;
     const int pipe_size = ::fcntl(STDOUT_FILENO, F_GETPIPE_SZ);
     return pipe_size > 0 ? static_cast<std::size_t>(pipe_size) : vornelix::OutputBuffer::capacity;
-}
-
-// What the program needs before the report cannot be had: a line end, the
-// message and a line end, with no location and no prompt; the status is the
-// error's number. Nothing is allocated: memory may be what is missing.
-int start_up_failure(int number) {
-    vornelix::write_quietly(STDOUT_FILENO, "\r\n");
-    vornelix::write_quietly(STDOUT_FILENO, vornelix::error_text(number));
-    vornelix::write_quietly(STDOUT_FILENO, "\r\n");
-    return number;
-}
-
-// No descriptor free is "Too many files"; any other want (memory, a thread)
-// is "Out of memory".
-int start_up_error(int host_error) {
-    using namespace vornelix;
-    const int number = run_time_error_for(HostOperation::open_file, host_error);
-    return number == error::too_many_files ? number : error::out_of_memory;
 }
 
 }  // namespace
