@@ -132,7 +132,6 @@ int main(int argc, char** argv) {
     // Offsets count from the "movi" list type, as AVI writers store them.
     out.put(riff::concat({"idx1", riff::le32(index_body)}));
     for (std::int64_t frame = 0; frame < frames; ++frame)
-        out.put(riff::concat({"00db", riff::le32(keyframe_flag),
-                              riff::le32(4 + frame * frame_chunk), riff::le32(frame_size)}));
+        out.put(riff::index_entry({"00db", keyframe_flag, 4 + frame * frame_chunk, frame_size}));
     return out.finish() ? 0 : 1;
 }

@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "hostile_inputs.hpp"
 #include "riff_builder.hpp"
 
 namespace {
@@ -16,16 +15,10 @@ namespace {
 using riff::chunk;
 using riff::concat;
 using riff::file;
-using riff::le16;
+using riff::index_entry;
 using riff::le32;
 using riff::list;
-
-std::string palette_change(int first, int count, int flags, int entries) {
-    std::string body = concat({std::string(1, static_cast<char>(first)),
-                               std::string(1, static_cast<char>(count)), le16(flags)});
-    body += std::string(4 * static_cast<std::size_t>(entries), '\x11');
-    return body;
-}
+using riff::palette_change;
 
 std::vector<std::pair<std::string, std::string>> seeds() {
     const std::string sample = riff::two_frames_sample();
@@ -37,7 +30,7 @@ std::vector<std::pair<std::string, std::string>> seeds() {
     audio.handler = std::string_view("\0\0\0\0", 4);
     return {
         {"two-frames", sample},
-        {"two-streams", harness::two_streams_sample()},
+        {"two-streams", riff::two_streams_sample()},
         {"empty", ""},
         {"riff-header-only", file("", "AVI ", 4)},
         {"seven-bytes-after-header", file(std::string("00db\x05\x00\x00", 7))},
@@ -55,14 +48,14 @@ std::vector<std::pair<std::string, std::string>> seeds() {
                              chunk(std::string("\x1c\x1d\x1e\x1f", 4), "cd"))},
         {"escape-id", file(chunk(std::string("\x1b[2J", 4), "x") +
                            chunk(std::string("\x1b]0;", 4), "") + chunk("\x9b" "31m", ""))},
-        {"palette-change", file(chunk("00pc", palette_change(200, 2, 0, 2)) +
-                                chunk("01pc", palette_change(255, 255, 65535, 3)) +
-                                chunk("00pc", palette_change(0, 0, 1, 0)))},
+        {"palette-change", file(chunk("00pc", palette_change(200, 2, 0, std::string(8, '\x11'))) +
+                                chunk("01pc", palette_change(255, 255, 65535, std::string(12, '\x11'))) +
+                                chunk("00pc", palette_change(0, 0, 1)))},
         {"strf-colour-table",
          file(list("strl", riff::strh(audio) + riff::strf(paletted, std::string(16, '\x7f'))))},
         {"strf-short", file(chunk("strf", std::string(10, '\x01')))},
-        {"index-40", file(chunk("idx1", concat({"00db", le32(16), le32(4), le32(19200), "01db",
-                                                le32(0), le32(36), le32(24), "JUNK", le32(0)})))},
+        {"index-40", file(chunk("idx1", concat({index_entry({"00db", 16, 4, 19200}),
+                                                index_entry({"01db", 0, 36, 24}), "JUNK", le32(0)})))},
         {"index-negative", file(chunk("idx1", concat({"JUNK", le32(0)}), -1))},
         {"index-past-end", file(chunk("idx1", concat({"00db", le32(16)}), 64))},
         {"avih-only", file(riff::avih({}))},

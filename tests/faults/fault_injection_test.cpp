@@ -36,7 +36,6 @@
 #include "core/quoted_name.hpp"
 #include "core/run_time_error.hpp"
 #include "fault_shim.hpp"
-#include "hostile_inputs.hpp"
 #include "pty_harness.hpp"
 #include "report_harness.hpp"
 #include "riff_builder.hpp"
@@ -152,7 +151,7 @@ struct Outcome {
 
 // A damaged fuller file: its filler claims to run far past the end.
 std::string damaged_file() {
-    std::string file = harness::two_streams_sample();
+    std::string file = riff::two_streams_sample();
     const std::size_t junk = file.find("JUNK");
     file.replace(junk + 4, 4, riff::le32(0x7FFFFF00));
     return file;

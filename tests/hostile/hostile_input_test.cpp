@@ -71,7 +71,7 @@ std::vector<HostileInput> sample_inputs() {
     return harness::hostile_inputs("sample", riff::two_frames_sample());
 }
 std::vector<HostileInput> two_streams_inputs() {
-    return harness::hostile_inputs("two streams", harness::two_streams_sample());
+    return harness::hostile_inputs("two streams", riff::two_streams_sample());
 }
 
 INSTANTIATE_TEST_SUITE_P(Sample, HostileFile, testing::ValuesIn(sample_inputs()), test_name);

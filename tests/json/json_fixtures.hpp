@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "hostile_inputs.hpp"
 #include "riff_builder.hpp"
 
 namespace harness {
@@ -53,7 +52,7 @@ inline std::string nested_lists(int depth) {
 inline std::vector<JsonFixture> json_fixtures() {
     std::vector<JsonFixture> fixtures;
     fixtures.push_back({"two-frames", riff::two_frames_sample()});
-    fixtures.push_back({"two-streams", two_streams_sample()});
+    fixtures.push_back({"two-streams", riff::two_streams_sample()});
     // A frame whose size runs past its movi, then the RIFF's next chunk.
     fixtures.push_back(
         {"past-its-list",
@@ -99,7 +98,7 @@ inline std::vector<JsonFixture> json_fixtures() {
                                            riff::chunk(std::string("\x1b[2J", 4), "x")))});
     // Palette changes of 0 (all 256) and of more colours than the chunk holds;
     // an index with bytes past its last whole entry; vprp with its fields.
-    std::string all_colours = std::string("\0\0", 2) + riff::le16(0);
+    std::string all_colours;
     for (int i = 0; i < 256; ++i) all_colours += std::string{static_cast<char>(i), 1, 2, 0};
     std::string vprp = riff::concat({riff::le32(0), riff::le32(1), riff::le32(25), riff::le32(640), riff::le32(480),
                                      riff::le32(0x00040003), riff::le32(640), riff::le32(480), riff::le32(2)});
@@ -108,10 +107,10 @@ inline std::vector<JsonFixture> json_fixtures() {
     fixtures.push_back(
         {"palettes-and-indexes",
          riff::file(riff::list("hdrl", riff::chunk("vprp", vprp)) +
-                    riff::list("movi", riff::chunk("00pc", all_colours) +
-                                           riff::chunk("01pc", riff::concat({"\x10\x08", riff::le16(0), std::string("\x01\x02\x03\x00", 4)}))) +
-                    riff::chunk("idx1", riff::concat({"00db", riff::le32(0x10), riff::le32(4), riff::le32(8),
-                                                      "00db", riff::le32(0), riff::le32(20), riff::le32(8), "tail"})))});
+                    riff::list("movi", riff::chunk("00pc", riff::palette_change(0, 0, 0, all_colours)) +
+                                           riff::chunk("01pc", riff::palette_change(16, 8, 0, std::string("\x01\x02\x03\x00", 4)))) +
+                    riff::chunk("idx1", riff::index_entry({"00db", 0x10, 4, 8}) +
+                                            riff::index_entry({"00db", 0, 20, 8}) + "tail"))});
     return fixtures;
 }
 

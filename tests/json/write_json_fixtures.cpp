@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "hostile_inputs.hpp"
 #include "json_fixtures.hpp"
 
 namespace {
@@ -28,7 +29,7 @@ int main(int argc, char** argv) {
     bool ok = true;
     if (hostile) {
         int n = 0;
-        for (const auto& sample : {riff::two_frames_sample(), harness::two_streams_sample()})
+        for (const auto& sample : {riff::two_frames_sample(), riff::two_streams_sample()})
             for (const harness::HostileInput& input : harness::hostile_inputs("sample", sample)) {
                 char name[32];
                 std::snprintf(name, sizeof name, "/hostile-%05d.avi", n++);

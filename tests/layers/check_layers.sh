@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
 # The source tree's layers: every include of a project header names its
 # layer's folder, and a layer includes only itself and the layers below it.
+# The tests of a layer (tests/core, tests/input, ...) keep the same rule, and
+# may also include what stands beside them, the test support (tests/support)
+# and the fixtures (tests/fixtures); the fixtures include nothing of src/.
 #   check_layers.sh SOURCE_DIR
 # Prints each include that reaches sideways or up, and each file that stands
 # outside a layer's folder; exits 1 if there is any.
 set -euo pipefail
-src=${1:?usage: check_layers.sh SOURCE_DIR}/src
+root=${1:?usage: check_layers.sh SOURCE_DIR}
+src=$root/src
+tests=$root/tests
 
 # What each layer may include, besides itself.
 declare -A allowed=(
@@ -17,6 +22,11 @@ declare -A allowed=(
   [json]="core input output"
   [app]="core input output keys report json"
 )
+
+# The project headers that a file includes.
+includes_of() {
+  sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$1"
+}
 
 status=0
 while IFS= read -r -d '' file; do
@@ -42,6 +52,34 @@ while IFS= read -r -d '' file; do
       echo "$relative: $layer/ includes \"$included\" from $target/"
       status=1
     fi
-  done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
+  done < <(includes_of "$file")
 done < <(find "$src" -type f -print0)
+
+# The tests of each layer, and the fixtures (a layer below every other).
+[ -d "$tests" ] || exit "$status"
+for layer in "${!allowed[@]}" fixtures; do
+  [ -d "$tests/$layer" ] || continue
+  while IFS= read -r -d '' file; do
+    relative=tests/${file#"$tests"/}
+    while IFS= read -r included; do
+      target=${included%%/*}
+      if [ "$target" = "$included" ]; then
+        [ -e "$(dirname "$file")/$included" ] && continue
+        if [ "$layer" = fixtures ]; then
+          echo "$relative: the fixtures include \"$included\", which does not stand beside them"
+          status=1
+        elif [ ! -e "$tests/support/$included" ] && [ ! -e "$tests/fixtures/$included" ]; then
+          echo "$relative: includes \"$included\", which is neither beside it nor in support/ or fixtures/"
+          status=1
+        fi
+      elif [ "$layer" = fixtures ]; then
+        echo "$relative: the fixtures include \"$included\" from $target/"
+        status=1
+      elif [ "$target" != "$layer" ] && [[ " ${allowed[$layer]} " != *" $target "* ]]; then
+        echo "$relative: tests of $layer/ include \"$included\" from $target/"
+        status=1
+      fi
+    done < <(includes_of "$file")
+  done < <(find "$tests/$layer" -type f -print0)
+done
 exit "$status"

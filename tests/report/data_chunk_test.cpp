@@ -18,10 +18,8 @@ using report_lines::lines;
 const std::string closing =
     lines({"Task complete.", "Suggested use VORNELIX filename.AVI > filename.HDR"});
 
-std::string palette_change(int first, int count, std::int64_t flags, std::string_view entries = {}) {
-    return riff::concat({std::string{static_cast<char>(first), static_cast<char>(count)},
-                         riff::le16(flags), entries});
-}
+using riff::index_entry;
+using riff::palette_change;
 
 // The three fields of a palette change; the entries after them are read and
 // discarded, and the seek returns to the byte after the body.
@@ -74,11 +72,6 @@ TEST(PaletteChange, EntriesReadByCount) {
     }
 }
 
-std::string index_entry(std::string_view id, std::int64_t flags, std::int64_t offset,
-                        std::int64_t length) {
-    return riff::concat({id, riff::le32(flags), riff::le32(offset), riff::le32(length)});
-}
-
 std::string entry_lines(std::string_view id, std::string_view flags, std::string_view offset,
                         std::string_view length) {
     return lines({"Stream ID -------------- " + std::string(id),
@@ -91,8 +84,8 @@ std::string entry_lines(std::string_view id, std::string_view flags, std::string
 // last read ended: the rest of its body, or the body itself when the count is
 // below 1, is read as the next chunk header.
 TEST(Index, EntryCountAndWhereTheWalkGoesOn) {
-    const std::string first = index_entry("00db", 16, 4, 19200);
-    const std::string second = index_entry("01wb", 0, -2147483648LL, 1102);
+    const std::string first = index_entry({"00db", 16, 4, 19200});
+    const std::string second = index_entry({"01wb", 0, -2147483648LL, 1102});
     const std::string first_lines = entry_lines("00db", " 16 ", " 4 ", " 19200 ");
     const std::string second_lines = entry_lines("01wb", " 0 ", "-2147483648 ", " 1102 ");
     const std::string empty_junk = riff::chunk("JUNK", "");
@@ -141,7 +134,7 @@ TEST(Index, EntryCountAndWhereTheWalkGoesOn) {
 // zeros. The last read came up short, so the walk ends there.
 TEST(Index, PromisesMoreThanTheFileHolds) {
     const std::string file =
-        riff::file(riff::chunk("idx1", index_entry("00db", 16, 4, 24), 48));
+        riff::file(riff::chunk("idx1", index_entry({"00db", 16, 4, 24}), 48));
     const harness::RunResult run = harness::report_of_bytes(file);
     EXPECT_EQ(run.exit_status, 0);
     const std::string past_end = entry_lines("", " 0 ", " 0 ", " 0 ");

@@ -24,23 +24,26 @@ std::string two_streams_file() {
             riff::list("strl", riff::strh({.rate = 10, .suggested_buffer_size = 24}) +
                                    riff::strf({})));
 
-    const std::string palette_change = riff::concat(
-        {"\x10\x02", riff::le16(0), riff::le32(0x00FF0000), riff::le32(0x0000FF00)});
-    const std::string frames[] = {
-        riff::chunk("00db", std::string(8, '\x01')),
-        riff::chunk("01db", std::string(24, '\x02')),
-        riff::chunk("00pc", palette_change),
-        riff::chunk("00db", std::string(8, '\x03')),
-        riff::chunk("01db", std::string(24, '\x04')),
+    struct Frame {
+        std::string_view id;
+        std::string body;
+    };
+    const Frame frames[] = {
+        {"00db", std::string(8, '\x01')},
+        {"01db", std::string(24, '\x02')},
+        {"00pc", riff::palette_change(16, 2, 0, riff::concat({riff::le32(0x00FF0000),
+                                                              riff::le32(0x0000FF00)}))},
+        {"00db", std::string(8, '\x03')},
+        {"01db", std::string(24, '\x04')},
     };
     // Offsets from the list type "movi", as writers store them.
     std::string movi_body, index_body;
-    for (const std::string& frame : frames) {
-        const bool is_palette_change = frame.compare(2, 2, "pc") == 0;
-        index_body += riff::concat({frame.substr(0, 4), riff::le32(is_palette_change ? 0x100 : 0x10),
-                                    riff::le32(static_cast<std::int64_t>(movi_body.size() + 4)),
-                                    frame.substr(4, 4)});
-        movi_body += frame;
+    for (const Frame& frame : frames) {
+        const bool is_palette_change = frame.id.substr(2) == "pc";
+        index_body += riff::index_entry({frame.id, is_palette_change ? 0x100 : 0x10,
+                                         static_cast<std::int64_t>(movi_body.size() + 4),
+                                         static_cast<std::int64_t>(frame.body.size())});
+        movi_body += riff::chunk(frame.id, frame.body);
     }
     return riff::file(hdrl + riff::chunk("JUNK", std::string(12, '\0')) +
                       riff::list("movi", movi_body) + riff::chunk("idx1", index_body));

@@ -112,10 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
 // the run with 130 and the terminal as it was (echo, canonical input, IXON).
 TEST(UnheardBreak, SecondBreakHandsBackTheTerminalFirst) {
     harness::TempDir dir;
-    std::string index;
-    for (int i = 0; i < 20000; ++i)
-        index += riff::concat({"00db", riff::le32(0x10), riff::le32(4 + 32 * i), riff::le32(24)});
-    dir.write("LONG.AVI", riff::file(riff::chunk("idx1", index)));
+    dir.write("LONG.AVI", riff::large_index_file(20000));
     const harness::Fault stalled{.call = "pread", .at = 3, .hang = true};
     harness::ProgramOptions options{.args = {"LONG.AVI"}, .cwd = dir.path()};
     options.environment = harness::fault_environment(&stalled);

@@ -33,6 +33,30 @@ TEST(PrinterEcho, FullPrinterIsOutOfPaper) {
     }
 }
 
+TEST(PrinterEcho, MissingPrinterIsDeviceUnavailable) {
+    harness::TempDir dir;
+    PrinterEcho echo(dir.path() + "/lp0");
+    echo.toggle();
+    echo.echo("");  // nothing to echo: the printer is not opened yet
+    try {
+        echo.echo("x");
+        FAIL() << "no failure";
+    } catch (const DeviceFailure& failure) {
+        EXPECT_EQ(failure.number, 68);
+    }
+}
+
+TEST(PrinterEcho, SendsEachCrAsCrLfAndOpensOnTheFirstByte) {
+    harness::TempDir dir;
+    const std::string printer = dir.write("lp0", "");
+    PrinterEcho echo(printer);
+    echo.toggle();
+    echo.echo("");
+    echo.echo("A\rB\n");
+    echo.echo("\r");
+    EXPECT_EQ(harness::read_file(printer), "A\r\nB\n\r\n");
+}
+
 // The console report with the echo on: the printer gets each item and each
 // line end, as CR LF.
 TEST(PrinterEcho, ConsoleReportIsPrintedLineByLine) {

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "fifo_input.hpp"
-#include "hostile_inputs.hpp"
 #include "report_harness.hpp"
 #include "riff_builder.hpp"
 
@@ -219,7 +218,7 @@ std::vector<WalkCase> seeking_cases() {
     const std::string audio_format =
         chunk("strf", riff::concat({riff::le16(1), riff::le16(2), le32(44100), le32(176400),
                                     riff::le16(4), riff::le16(16)}));
-    const std::string change = riff::concat({"\x00\x00"s, riff::le16(0)});  // 256 entries, none there
+    const std::string change = riff::palette_change(0, 0, 0);  // 256 entries, none there
     const std::string large_frame = chunk("00db", std::string(300000, '\x5A'));
     return {
         {"short_audio_format", riff::file(list("strl", riff::strh({}) + audio_format +
@@ -241,7 +240,7 @@ TEST(WalkReport, PipeGivesTheFilesReport) {
     std::vector<WalkCase> cases = walk_cases();
     for (WalkCase& c : seeking_cases()) cases.push_back(std::move(c));
     cases.push_back({"sample", riff::two_frames_sample(), 0, "-"});
-    cases.push_back({"two_streams", harness::two_streams_sample(), 0, "-"});
+    cases.push_back({"two_streams", riff::two_streams_sample(), 0, "-"});
     for (const WalkCase& c : cases) {
         SCOPED_TRACE(c.name);
         harness::TempDir dir;

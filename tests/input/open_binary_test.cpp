@@ -16,7 +16,7 @@
 
 #include "core/ending.hpp"
 #include "core/run_time_error.hpp"
-#include "keys/break_watch.hpp"
+#include "posted_break.hpp"
 #include "report_harness.hpp"
 
 namespace vornelix {
@@ -207,8 +207,8 @@ TEST(OpenBinary, FifoWaitsForALateWriter) {
     harness::TempDir dir;
     const std::string path = dir.path() + "/FIFO.AVI";
     ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
-    BreakWatch keys;
-    BinaryFile file = open_binary(file_name_from_tail(path), &keys);
+    harness::PostedBreak notice;
+    BinaryFile file = open_binary(file_name_from_tail(path), &notice);
     file.seek(3);
     EXPECT_EQ(file.position(), 2);
     std::thread writer([&path] {
@@ -230,10 +230,10 @@ TEST(OpenBinary, FifoWaitsForALateWriter) {
 TEST(OpenBinary, BreakEndsAStepOverAStream) {
     const int fd = ::open("/dev/zero", O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     ASSERT_GE(fd, 0);
-    BreakWatch keys;
-    BinaryFile file(fd, InputKind::stream, &keys);
+    harness::PostedBreak notice;
+    BinaryFile file(fd, InputKind::stream, &notice);
     file.seek(2000000000);
-    keys.post({.break_run = true});
+    notice.post();
     std::optional<EndingReason> ended;
     try {
         char field[8];
@@ -252,12 +252,12 @@ TEST(OpenBinary, BreakEndsTheWaitOnAFifo) {
         harness::TempDir dir;
         const std::string path = dir.path() + "/FIFO.AVI";
         ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
-        BreakWatch keys;
-        BinaryFile file = open_binary(file_name_from_tail(path), &keys);
+        harness::PostedBreak notice;
+        BinaryFile file = open_binary(file_name_from_tail(path), &notice);
         const int writer = with_writer ? ::open(path.c_str(), O_WRONLY | O_NONBLOCK) : -1;
-        std::thread requester([&keys] {
+        std::thread requester([&notice] {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            keys.post({.break_run = true});
+            notice.post();
         });
         std::optional<EndingReason> ended;
         try {

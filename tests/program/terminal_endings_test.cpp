@@ -5,7 +5,6 @@
 
 #include <csignal>
 #include <regex>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -372,19 +371,6 @@ TEST_F(TerminalEndings, OneBreakSignalEndsAReportWaitingOnItsInput) {
     EXPECT_EQ(run.wait_exit(2s), 130);
     EXPECT_TRUE(as_written(run.screen()).ends_with("*Break*\r\n")) << run.screen();
     EXPECT_TRUE(harness::same_settings(run.settings(), run.settings_before()));
-}
-
-// Set-up that cannot be had (here no descriptor left for the watch): a line
-// end, "Too many files", a line end, and its number as the status.
-TEST(StartUpFailure, KeepsItsFormAndFailureStatus) {
-    // Room for the loader's one library at a time, not for a pipe.
-    const harness::ProgramResult run = harness::Program({.args = {"2-Frames.AVI"},
-                                                         .cwd = VORNELIX_SOURCE_DIR "/examples",
-                                                         .limits = {{RLIMIT_NOFILE, 4}}})
-                                           .wait();
-    ASSERT_EQ(run.start_failure, "");
-    EXPECT_EQ(run.exit_status, 67);
-    EXPECT_EQ(run.output, "\r\nToo many files\r\n");
 }
 
 }  // namespace

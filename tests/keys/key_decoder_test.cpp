@@ -2,9 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "keys/key_decoder.hpp"
-#include "output/line_writer.hpp"
-#include "output/printer_echo.hpp"
-#include "report_harness.hpp"
 
 namespace {
 
@@ -88,30 +85,6 @@ TEST(KeyRequests, ForEachKeyRunningAndPaused) {
         EXPECT_EQ(r.pause, c.pause);
         EXPECT_EQ(r.printer_echo, c.printer_echo);
     }
-}
-
-TEST(PrinterEcho, MissingPrinterIsDeviceUnavailable) {
-    harness::TempDir dir;
-    vornelix::PrinterEcho echo(dir.path() + "/lp0");
-    echo.toggle();
-    echo.echo("");  // nothing to echo: the printer is not opened yet
-    try {
-        echo.echo("x");
-        FAIL() << "no failure";
-    } catch (const vornelix::DeviceFailure& failure) {
-        EXPECT_EQ(failure.number, 68);
-    }
-}
-
-TEST(PrinterEcho, SendsEachCrAsCrLfAndOpensOnTheFirstByte) {
-    harness::TempDir dir;
-    const std::string printer = dir.write("lp0", "");
-    vornelix::PrinterEcho echo(printer);
-    echo.toggle();
-    echo.echo("");
-    echo.echo("A\rB\n");
-    echo.echo("\r");
-    EXPECT_EQ(harness::read_file(printer), "A\r\nB\n\r\n");
 }
 
 }  // namespace

@@ -1,0 +1,5 @@
+#include "input/open_binary.hpp"
+#include "core/ending.hpp"
+#include "keys/break_watch.hpp"
+#include "open_helpers.hpp"
+#include "riff_builder.hpp"

@@ -1,0 +1,2 @@
+#include "app/about_texts.hpp"
+#include "report_harness.hpp"
