@@ -49,7 +49,7 @@ public:
     // printer echo, or standard output when the buffer drains while the item
     // is written) raises its error at the item's own call. A reader that has
     // gone passes through: that ending writes nothing.
-    void put(Label label, CallSite where = CallSite::current()) {
+    [[gnu::always_inline]] void put(Label label, CallSite where = CallSite::current()) {
         const Text bytes = label.text();
         if (label.ordinary() && goes_straight(bytes.size())) [[likely]] {
             OutputBuffer::copy_item(at_, bytes);
@@ -59,10 +59,10 @@ public:
         put_item_by_item(bytes, where);
     }
     template <ReadText T>
-    void put(const T& text, CallSite where = CallSite::current()) {
+    [[gnu::always_inline]] void put(const T& text, CallSite where = CallSite::current()) {
         put_read_text(Text(text), where);
     }
-    void put(std::int32_t value, CallSite where = CallSite::current()) {
+    [[gnu::always_inline]] void put(std::int32_t value, CallSite where = CallSite::current()) {
         const std::size_t size = number_text_size(value);
         if (goes_straight(size)) [[likely]] {
             render_number_text(value, size, at_);
@@ -72,7 +72,7 @@ public:
         put_item_by_item(number_text(value).text(), where);
     }
     // The line's end, which fails at its own call.
-    void end_line(CallSite where = CallSite::current()) {
+    [[gnu::always_inline]] void end_line(CallSite where = CallSite::current()) {
         if (straight()) [[likely]] {
             std::memcpy(at_, "\r\n", 2);
             at_ += 2;
@@ -125,7 +125,7 @@ private:
         }
     }
 
-    void put_read_text(Text bytes, const CallSite& where) {
+    [[gnu::always_inline]] void put_read_text(Text bytes, const CallSite& where) {
         if (goes_straight(bytes.size()) && redirected_bytes::all_ordinary(bytes)) [[likely]] {
             OutputBuffer::copy_item(at_, bytes);
             at_ += bytes.size();

@@ -101,21 +101,21 @@ public:
     // A line is one step, from its first put to its end, put through the
     // output's line cursor. Labels keep what was settled about them at
     // compile time; other texts are looked at as they are put.
-    void put(Label label, CallSite where = CallSite::current()) {
+    [[gnu::always_inline]] void put(Label label, CallSite where = CallSite::current()) {
         begin_step(where);
         out_.put(label, where);
     }
     template <ReadText T>
-    void put(const T& text, CallSite where = CallSite::current()) {
+    [[gnu::always_inline]] void put(const T& text, CallSite where = CallSite::current()) {
         begin_step(where);
         out_.put(text, where);
     }
-    void put(std::int32_t value, CallSite where = CallSite::current()) {
+    [[gnu::always_inline]] void put(std::int32_t value, CallSite where = CallSite::current()) {
         begin_step(where);
         out_.put(value, where);
     }
     // An empty line is a step of its own.
-    void end_line(CallSite where = CallSite::current()) {
+    [[gnu::always_inline]] void end_line(CallSite where = CallSite::current()) {
         begin_step(where);
         out_.end_line(where);
         end_step();

@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "core/run_time_error.hpp"
+#include "input/binary_file.hpp"
+#include "report/chunk_position.hpp"
 #include "riff_builder.hpp"
 
 namespace harness {
@@ -49,17 +52,32 @@ inline std::string two_streams_sample() {
 
 // Where each chunk's length field stands, as the walk meets the chunks: the
 // RIFF header's, then every chunk header's (a LIST is entered; any other chunk
-// is stepped over with its pad byte).
+// is stepped over with its pad byte, as far as the walk goes on).
 inline std::vector<std::size_t> length_field_offsets(const std::string& file) {
     std::vector<std::size_t> offsets{4};
-    std::size_t at = 12;
-    while (at + 8 <= file.size()) {
-        offsets.push_back(at + 4);
-        const auto length = static_cast<std::uint32_t>(static_cast<unsigned char>(file[at + 4]) |
-                                                       static_cast<unsigned char>(file[at + 5]) << 8 |
-                                                       static_cast<unsigned char>(file[at + 6]) << 16 |
-                                                       static_cast<unsigned char>(file[at + 7]) << 24);
-        at += file.compare(at, 4, "LIST") == 0 ? 12 : 8 + length + (length & 1);
+    std::int64_t at = 12;
+    while (at + 8 <= static_cast<std::int64_t>(file.size())) {
+        const auto header = static_cast<std::size_t>(at);
+        offsets.push_back(header + 4);
+        if (file.compare(header, 4, "LIST") == 0) {
+            at += 12;
+            continue;
+        }
+        const auto length = static_cast<std::int32_t>(
+            static_cast<std::uint32_t>(static_cast<unsigned char>(file[header + 4])) |
+            static_cast<std::uint32_t>(static_cast<unsigned char>(file[header + 5])) << 8 |
+            static_cast<std::uint32_t>(static_cast<unsigned char>(file[header + 6])) << 16 |
+            static_cast<std::uint32_t>(static_cast<unsigned char>(file[header + 7])) << 24);
+        std::int64_t next;
+        try {
+            next = vornelix::next_chunk_position(at + 8, length,
+                                                 vornelix::BinaryFile::largest_long_position) -
+                   1;
+        } catch (const vornelix::RunTimeError&) {
+            break;  // the walk ends there with error 6
+        }
+        if (vornelix::steps_back(next, at)) break;
+        at = next;
     }
     return offsets;
 }
