@@ -5,7 +5,6 @@
 
 #include <cstdint>
 
-#include "core/run_time_error.hpp"
 
 namespace vornelix {
 
@@ -13,12 +12,9 @@ namespace vornelix {
 // begins at `body_offset` and is `length` bytes long (signed, as the header
 // holds it). Past `largest` (the file's largest position) it is error 6, at
 // the addition that passes it: the body's end, its pad byte, or the step to
-// the byte after them.
-inline std::int64_t next_chunk_position(std::int64_t body_offset, std::int32_t length,
-                                        std::int64_t largest) {
-    const std::int64_t end_of_body = checked_add(body_offset, length, largest);
-    return checked_add(checked_add(end_of_body, length & 1, largest), 1, largest);
-}
+// the byte after them. Defined beside the walk (chunk_walk.cpp).
+std::int64_t next_chunk_position(std::int64_t body_offset, std::int32_t length,
+                                 std::int64_t largest);
 
 // Whether the offset the walk stands at after the seek past a chunk is at or
 // before the chunk's own header: walking on would read the same bytes again

@@ -73,13 +73,32 @@ constexpr CallSite next_chunk_site = CallSite::current();
 constexpr Label chunk_line_id = "CHUNK sig = ";
 constexpr Label chunk_line_length = ", length = ";
 
-
 const DispatchRow& row_for(const FourCC& chunk_id) {
     const std::uint32_t id = code_word(chunk_id);
     for (const DispatchRow& row : dispatch_table)
         if (id == row.id) return row;
     return any_other_id;
 }
+
+WalkNext report_chunk(ReportSession& s, const DispatchRow& row, const Chunk& chunk) {
+    if (row.report) return row.report(s, chunk);
+    s.put(row.note, row.site);
+    s.end_line(row.site);
+    return WalkNext::next_chunk;
+}
+
+}  // namespace
+
+// Where the walk goes after a chunk (report/chunk_position.hpp), beside the
+// walk whose rule it is: its additions are the walk's own steps, and an
+// overflow is located at the addition that passes the largest position.
+std::int64_t next_chunk_position(std::int64_t body_offset, std::int32_t length,
+                                 std::int64_t largest) {
+    const std::int64_t end_of_body = checked_add(body_offset, length, largest);
+    return checked_add(checked_add(end_of_body, length & 1, largest), 1, largest);
+}
+
+namespace {
 
 void print_opening_lines(ReportSession& s, const RiffHeader& riff) {
     s.put_blank_lines(2);
@@ -108,13 +127,6 @@ Chunk read_chunk(ReportSession& s) {
     chunk.next_position =
         next_chunk_position(s.offset(header_end_site), length, s.largest_position());
     return chunk;
-}
-
-WalkNext report_chunk(ReportSession& s, const DispatchRow& row, const Chunk& chunk) {
-    if (row.report) return row.report(s, chunk);
-    s.put(row.note, row.site);
-    s.end_line(row.site);
-    return WalkNext::next_chunk;
 }
 
 // After the seek past a chunk: whether it ended the walk (a last chunk, or a
