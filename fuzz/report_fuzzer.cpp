@@ -14,8 +14,8 @@
 // looping on one item), the console output must hold no byte of the file raw,
 // both writers must end the walk alike, the redirected report whose lines go
 // whole into the output buffer where they can must be the one written item by
-// item (the two ways a line is committed), and the report of the bytes read from a pipe
-// must be the file's. The same bytes then go through the JSON reader, whose
+// item (the two ways a line is committed, byte for byte), and the report of
+// the bytes read from a pipe must be the file's. The same bytes then go through the JSON reader, whose
 // document must be one valid JSON line (checked by the tests' own small
 // reader) of a size bounded by the input's. A run that fails aborts, which
 // the fuzzer reports as a crash.

@@ -64,18 +64,6 @@ public:
         last_read_full_ = true;
         return true;
     }
-    // The n bytes that read_held() would read, left unread; null when it
-    // would not read them.
-    const unsigned char* held_ahead(std::size_t n) const {
-        const std::int64_t from = offset_ - window_start_;
-        // The read-ahead of a file may reach past its largest position: such
-        // a read takes the slow path, which raises error 63.
-        if (fd_ < 0 || from < 0 || static_cast<std::size_t>(from) + n > window_size_ ||
-            static_cast<std::int64_t>(n) > largest_position_ - offset_)
-            return nullptr;
-        return window_.get() + from;
-    }
-
     // The 0-based offset of the next byte to be read: the bytes before it.
     std::int64_t offset(CallSite where = CallSite::current()) const {
         require_open(where);
@@ -117,6 +105,18 @@ public:
     void wait_for_writer() { awaiting_writer_ = true; }
 
 private:
+    // The n bytes that read_held() would read, left unread; null when it
+    // would not read them.
+    const unsigned char* held_ahead(std::size_t n) const {
+        const std::int64_t from = offset_ - window_start_;
+        // The read-ahead of a file may reach past its largest position: such
+        // a read takes the slow path, which raises error 63.
+        if (fd_ < 0 || from < 0 || static_cast<std::size_t>(from) + n > window_size_ ||
+            static_cast<std::int64_t>(n) > largest_position_ - offset_)
+            return nullptr;
+        return window_.get() + from;
+    }
+
     // Inline: every read asks. The error itself is raised out of line.
     void require_open(const CallSite& where) const {
         if (fd_ < 0) raise_not_open(where);
