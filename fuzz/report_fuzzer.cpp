@@ -12,10 +12,10 @@
 // Beyond the sanitizers, every run must end as the program ends (closing lines
 // or its error report), no item may put out more than its bound (a writer
 // looping on one item), the console output must hold no byte of the file raw,
-// both writers must end the walk alike, the redirected report written in
-// place (frames and index entries straight into the output buffer) must be
-// the one written item by item, and the report of the bytes read from a pipe
-// must be the file's. The same bytes then go through the JSON reader, whose
+// both writers must end the walk alike, the redirected report whose lines go
+// whole into the output buffer where they can must be the one written item by
+// item (the two ways a line is committed, byte for byte), and the report of
+// the bytes read from a pipe must be the file's. The same bytes then go through the JSON reader, whose
 // document must be one valid JSON line (checked by the tests' own small
 // reader) of a size bounded by the input's. A run that fails aborts, which
 // the fuzzer reports as a crash.

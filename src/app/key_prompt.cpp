@@ -25,7 +25,7 @@ bool key_prompt_can_wait() {
 
 void key_prompt(ReportSession& session, ProcessKeyboard& keyboard) {
     session.output().write_system("\r\nHit any key to return to system");
-    session.before_blocking();
+    session.flush_before_wait();
     // A moment for the hand to leave the key that ended the run: what is
     // typed until then does not count.
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -37,7 +37,7 @@ void key_prompt(ReportSession& session, ProcessKeyboard& keyboard) {
     if (!keyboard.watch.requests().break_pending())
         wait_for_key(keyboard.signals, keyboard.terminal);
     session.output().write_system("\r\n");
-    session.before_blocking();
+    session.flush_before_wait();
 }
 
 }  // namespace vornelix

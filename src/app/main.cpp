@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
     try {
         if (prompted_ending && key_prompt_can_wait()) key_prompt(session, *keyboard);
         out.end_open_line();
-        session.before_blocking();
+        session.flush_before_wait();
     } catch (const ProgramEnd&) {
         // A break ended the prompt's wait for a terminal that took nothing.
         ending = {EndingReason::user_break};

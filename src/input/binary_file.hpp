@@ -64,25 +64,8 @@ public:
         last_read_full_ = true;
         return true;
     }
-    // Reads the n bytes that held_ahead(n) has just given.
-    void read_ahead_bytes(std::size_t n) {
-        offset_ += static_cast<std::int64_t>(n);
-        last_read_full_ = true;
-    }
-    // The n bytes that read_held() would read, left unread; null when it
-    // would not read them.
-    const unsigned char* held_ahead(std::size_t n) const {
-        const std::int64_t from = offset_ - window_start_;
-        // The read-ahead of a file may reach past its largest position: such
-        // a read takes the slow path, which raises error 63.
-        if (fd_ < 0 || from < 0 || static_cast<std::size_t>(from) + n > window_size_ ||
-            static_cast<std::int64_t>(n) > largest_position_ - offset_)
-            return nullptr;
-        return window_.get() + from;
-    }
-
-    // The offset of the next byte to be read: the bytes before it.
-    std::int64_t position(CallSite where = CallSite::current()) const {
+    // The 0-based offset of the next byte to be read: the bytes before it.
+    std::int64_t offset(CallSite where = CallSite::current()) const {
         require_open(where);
         return offset_;
     }
@@ -95,7 +78,7 @@ public:
     // nothing on a device. On a stream it only moves the position: the next
     // read goes forward to it or back into the bytes kept.
     // Inline: the walk seeks past every chunk.
-    void seek(std::int64_t p, CallSite where = CallSite::current()) {
+    void seek_to_position(std::int64_t p, CallSite where = CallSite::current()) {
         require_open(where);
         if (kind_ == InputKind::device) return;
         if (p <= 0) raise_bad_position(where);
@@ -122,6 +105,18 @@ public:
     void wait_for_writer() { awaiting_writer_ = true; }
 
 private:
+    // The n bytes that read_held() would read, left unread; null when it
+    // would not read them.
+    const unsigned char* held_ahead(std::size_t n) const {
+        const std::int64_t from = offset_ - window_start_;
+        // The read-ahead of a file may reach past its largest position: such
+        // a read takes the slow path, which raises error 63.
+        if (fd_ < 0 || from < 0 || static_cast<std::size_t>(from) + n > window_size_ ||
+            static_cast<std::int64_t>(n) > largest_position_ - offset_)
+            return nullptr;
+        return window_.get() + from;
+    }
+
     // Inline: every read asks. The error itself is raised out of line.
     void require_open(const CallSite& where) const {
         if (fd_ < 0) raise_not_open(where);

@@ -102,14 +102,6 @@ public:
         copy_item(data_ + used_, bytes);
         used_ += bytes.size();
     }
-    // Room for n more bytes, for the caller to fill at once; null, with
-    // nothing taken, when fewer are free. Never drains the buffer.
-    char* take_room(std::size_t n) {
-        if (n > limit_ - used_) return nullptr;
-        char* at = data_ + used_;
-        used_ += n;
-        return at;
-    }
     // Room for up to n more bytes, not yet taken: the caller writes them in
     // place and then takes what it wrote with taken_up_to(). Null when fewer
     // are free. Never drains the buffer.

@@ -4,7 +4,7 @@
 #include <cstddef>
 
 #include "core/file_fields.hpp"
-#include "output/redirected_writer.hpp"
+#include "output/redirected_bytes.hpp"
 
 namespace vornelix {
 

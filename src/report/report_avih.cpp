@@ -1,5 +1,5 @@
 // The main AVI header: fourteen LONGs, the flags with their notes.
-#include "report/field_layout.hpp"
+#include "report/report_fields.hpp"
 #include "report/reporters.hpp"
 
 namespace vornelix {
@@ -15,20 +15,20 @@ constexpr FlagNote main_header_flag_notes[] = {
 };
 
 constexpr FieldLine main_avi_header[] = {
-    {0, "Time delay between frames", FieldForm::value},  // microseconds per frame
-    {4, "AVI data rate ---------- ", FieldForm::value},   // maximum bytes per second
-    {8, "Reserved --------------- ", FieldForm::value},   // padding granularity
+    {0, "Time delay between frames", FieldForm::long_value},  // microseconds per frame
+    {4, "AVI data rate ---------- ", FieldForm::long_value},   // maximum bytes per second
+    {8, "Reserved --------------- ", FieldForm::long_value},   // padding granularity
     {12, "Flags ------------------ H", FieldForm::flags, main_header_flag_notes},
-    {16, "Number of frames ------- ", FieldForm::value},
-    {20, "Initial frames --------- ", FieldForm::value},
-    {24, "Data streams ----------- ", FieldForm::value},
-    {28, "Playback buffer size --- ", FieldForm::value},
-    {32, "Video width (Pixels) --- ", FieldForm::value},
-    {36, "Video hight (Pixels) --- ", FieldForm::value},
-    {40, "Time scale unit -------- ", FieldForm::value},  // the four reserved words
-    {44, "Playback data rate ----- ", FieldForm::value},
-    {48, "Starting time ---------- ", FieldForm::value},
-    {52, "AVI data CHUNK size ---- ", FieldForm::value},
+    {16, "Number of frames ------- ", FieldForm::long_value},
+    {20, "Initial frames --------- ", FieldForm::long_value},
+    {24, "Data streams ----------- ", FieldForm::long_value},
+    {28, "Playback buffer size --- ", FieldForm::long_value},
+    {32, "Video width (Pixels) --- ", FieldForm::long_value},
+    {36, "Video hight (Pixels) --- ", FieldForm::long_value},
+    {40, "Time scale unit -------- ", FieldForm::long_value},  // the four reserved words
+    {44, "Playback data rate ----- ", FieldForm::long_value},
+    {48, "Starting time ---------- ", FieldForm::long_value},
+    {52, "AVI data CHUNK size ---- ", FieldForm::long_value},
 };
 static_assert(is_laid_out(main_avi_header, 56));
 

@@ -1,7 +1,7 @@
 // The index: every 16-byte entry, field by field. No seek afterwards: the walk
 // reads on from the byte after the last entry read.
 #include "core/run_time_error.hpp"
-#include "report/field_layout.hpp"
+#include "report/report_fields.hpp"
 #include "report/reporters.hpp"
 
 namespace vornelix {
@@ -10,13 +10,13 @@ namespace {
 
 constexpr FieldLine index_entry[] = {
     {0, "Stream ID -------------- ", FieldForm::code},
-    {4, "Stream data  ----------- ", FieldForm::value},  // flags
-    {8, "Stream offset ---------- ", FieldForm::value},
-    {12, "Stream length ---------- ", FieldForm::value},
+    {4, "Stream data  ----------- ", FieldForm::long_value},  // flags
+    {8, "Stream offset ---------- ", FieldForm::long_value},
+    {12, "Stream length ---------- ", FieldForm::long_value},
 };
 static_assert(is_laid_out(index_entry, 16));
 
-// An entry's steps, located at these sites whichever way they are taken.
+// An entry's steps, located at these sites whichever way its lines go.
 constexpr CallSite entry_site = CallSite::current();
 constexpr CallSite blank_line_site = CallSite::current();
 
@@ -25,15 +25,9 @@ constexpr CallSite blank_line_site = CallSite::current();
 WalkNext report_index(ReportSession& s, const Chunk& chunk) {
     // Floor of length / 16 on the signed length: -1 to -16 give -1, no entry.
     const std::int32_t entries = chunk.header.length.value() >> 4;
-    std::int32_t entry = 1;
-    for (;;) {
-        // At most 2^27 entries: the count cannot overflow in place.
-        entry = report_records_in_place<index_entry>(s, entry, entries, entry_site,
-                                                     blank_line_site);
-        if (entry > entries) break;
+    for (std::int32_t entry = 1; entry <= entries; entry = checked_add(entry, 1)) {
         report_fields<index_entry>(s, entry_site);
-        s.put_line("", blank_line_site);
-        entry = checked_add(entry, 1);
+        s.end_line(blank_line_site);
     }
     return WalkNext::read_on;
 }

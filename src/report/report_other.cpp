@@ -5,7 +5,8 @@
 namespace vornelix {
 
 WalkNext report_other(ReportSession& s, const Chunk& chunk) {
-    s.put_line("Unknown CHUNK type");
+    s.put("Unknown CHUNK type");
+    s.end_line();
     // A negative length, or the all-zero header read past the end of the file
     // (or zero filler), ends the walk; any other empty chunk, such as a dropped
     // frame, is stepped over.

@@ -1,6 +1,6 @@
 // A palette change: first entry, entry count and flags; the new entries are
 // read and discarded.
-#include "report/field_layout.hpp"
+#include "report/report_fields.hpp"
 #include "report/reporters.hpp"
 
 namespace vornelix {
@@ -10,7 +10,7 @@ namespace {
 constexpr FieldLine palette_change[] = {
     {0, "Change palette entry --- ", FieldForm::byte_value},
     {1, "Entries to change ------ ", FieldForm::byte_value},
-    {2, "Flags ------------------ ", FieldForm::small_value},  // decimal, unlike a header's
+    {2, "Flags ------------------ ", FieldForm::integer_value},  // decimal, unlike a header's
 };
 static_assert(is_laid_out(palette_change, 4));
 

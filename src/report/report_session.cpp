@@ -12,11 +12,11 @@ void ReportSession::open(const FileName& name, const FileOpener& opener, CallSit
 
 void ReportSession::put_blank_lines(int count, CallSite where) {
     begin_step(where);
-    for (int line = 0; line < count; ++line) out_.put_line("", where);
+    for (int line = 0; line < count; ++line) out_.end_line(where);
     end_step();
 }
 
-void ReportSession::before_blocking(CallSite where) {
+void ReportSession::flush_before_wait(CallSite where) {
     if (ending_)
         out_.flush_quietly();
     else
@@ -32,20 +32,13 @@ void ReportSession::act_on_requests(const CallSite& where) {
             out_.toggle_printer_echo();
             break;
         case KeyAction::wait:
-            before_blocking(where);
+            flush_before_wait(where);
             keys_.wait_for_request();
             break;
         case KeyAction::end_run:
             throw ProgramEnd{EndingReason::user_break};
         }
     }
-}
-
-LineRun ReportSession::act_within_run(LineRun run, const CallSite& where) {
-    out_.end_run(run);
-    begin_step(where);
-    end_step();
-    return out_.begin_run(0, 0);
 }
 
 void ReportSession::begin_ending(bool by_break) {

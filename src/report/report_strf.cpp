@@ -1,6 +1,6 @@
 // A stream format, always read as a bitmap info header whatever the stream,
 // then its colour table stepped over.
-#include "report/field_layout.hpp"
+#include "report/report_fields.hpp"
 #include "report/reporters.hpp"
 
 namespace vornelix {
@@ -8,17 +8,17 @@ namespace vornelix {
 namespace {
 
 constexpr FieldLine bitmap_info_header[] = {
-    {0, "Header size ------------ ", FieldForm::value},
-    {4, "Image width ------------ ", FieldForm::value},
-    {8, "Image hight ------------ ", FieldForm::value},
-    {12, "Planes ----------------- ", FieldForm::small_value},
-    {14, "Bits Per Pixel --------- ", FieldForm::small_value},
-    {16, "Compression type ------- ", FieldForm::value},
-    {20, "Image size in bytes ---- ", FieldForm::value},
-    {24, "X pels per meter ------- ", FieldForm::value},
-    {28, "Y pels per meter ------- ", FieldForm::value},
-    {32, "Colours used ----------- ", FieldForm::value},
-    {36, "Colours important ------ ", FieldForm::value},
+    {0, "Header size ------------ ", FieldForm::long_value},
+    {4, "Image width ------------ ", FieldForm::long_value},
+    {8, "Image hight ------------ ", FieldForm::long_value},
+    {12, "Planes ----------------- ", FieldForm::integer_value},
+    {14, "Bits Per Pixel --------- ", FieldForm::integer_value},
+    {16, "Compression type ------- ", FieldForm::long_value},
+    {20, "Image size in bytes ---- ", FieldForm::long_value},
+    {24, "X pels per meter ------- ", FieldForm::long_value},
+    {28, "Y pels per meter ------- ", FieldForm::long_value},
+    {32, "Colours used ----------- ", FieldForm::long_value},
+    {36, "Colours important ------ ", FieldForm::long_value},
 };
 static_assert(is_laid_out(bitmap_info_header, 40));
 

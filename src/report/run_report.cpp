@@ -42,7 +42,7 @@ void write_ending(ReportSession& session, const StretchEnd& end) {
     } else if (end.ending.reason == EndingReason::run_time_error) {
         out.write_system(error_report_text(end.ending.error_number, end.location).text());
     }
-    session.before_blocking();
+    session.flush_before_wait();
 }
 
 }  // namespace
@@ -52,7 +52,7 @@ Ending run_report(const ReportInput& input, ReportSession& session) {
     // The normal end stands only when the closing lines reached the reader
     // whole; a failure here is located at this flush.
     if (end.ending.reason == EndingReason::normal_end)
-        end = run_to_ending([&] { session.before_blocking(); });
+        end = run_to_ending([&] { session.flush_before_wait(); });
     session.begin_ending(end.ending.reason == EndingReason::user_break);
     try {
         write_ending(session, end);

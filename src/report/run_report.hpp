@@ -23,7 +23,7 @@ struct ReportInput {
 // for a run-time error, the file is closed, and the output is flushed. A break
 // that ends a wait for the output while the ending is written makes the
 // ending a break. The session stays for what the process does after the
-// report (the key prompt, the exit), which waits through its before_blocking().
+// report (the key prompt, the exit), which waits through its flush_before_wait().
 Ending run_report(const ReportInput& input, ReportSession& session);
 
 }  // namespace vornelix

@@ -38,8 +38,8 @@ TEST_P(HostileFile, EndsAsTheProgramEndsAndTouchesNothing) {
     const HostileInput& input = GetParam();
     const harness::HostileRun redirected = harness::run_hostile(input.bytes, WriterKind::redirected);
     expect_ends_well(redirected, "redirected");
-    // Written in place, the same report; at width 38 the chunk lines go item
-    // by item and the index lines still in place.
+    // In whole lines, the same report; at width 38 the chunk lines go item
+    // by item and the index lines still whole.
     EXPECT_EQ(harness::in_place_fault(redirected, harness::run_in_place(input.bytes)), "");
     const harness::HostileRun narrow =
         harness::run_hostile(input.bytes, WriterKind::redirected, 38);

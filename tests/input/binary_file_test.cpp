@@ -43,48 +43,48 @@ const std::string twenty_bytes = "ABCDEFGHIJKLMNOPQRST";
 TEST(BinaryFile, TwentyByteFileStepByStep) {
     harness::TempDir dir;
     BinaryFile file = open_file(dir.write("f", twenty_bytes));
-    EXPECT_EQ(file.position(), 0);
+    EXPECT_EQ(file.offset(), 0);
     EXPECT_FALSE(file.at_end());
     EXPECT_EQ(read<12>(file), "ABCDEFGHIJKL");
-    EXPECT_EQ(file.position(), 12);
+    EXPECT_EQ(file.offset(), 12);
     EXPECT_FALSE(file.at_end());
     EXPECT_EQ(read<8>(file), "MNOPQRST");
-    EXPECT_EQ(file.position(), 20);
+    EXPECT_EQ(file.offset(), 20);
     EXPECT_FALSE(file.at_end()) << "exhausted, but no read came up short";
-    file.seek(21);
-    EXPECT_EQ(file.position(), 20);
+    file.seek_to_position(21);
+    EXPECT_EQ(file.offset(), 20);
     EXPECT_FALSE(file.at_end());
     EXPECT_EQ(read<8>(file), std::string(8, '\0'));
-    EXPECT_EQ(file.position(), 20);
+    EXPECT_EQ(file.offset(), 20);
     EXPECT_TRUE(file.at_end());
     EXPECT_EQ(read<8>(file), std::string(8, '\0')) << "reads at the end go on as usual";
     EXPECT_TRUE(file.at_end());
-    file.seek(21);
+    file.seek_to_position(21);
     EXPECT_FALSE(file.at_end());
 }
 
 TEST(BinaryFile, ShortReadKeepsItsBytesAndZeroFillsTheRest) {
     harness::TempDir dir;
     BinaryFile file = open_file(dir.write("f", twenty_bytes));
-    file.seek(15);
-    EXPECT_EQ(file.position(), 14);
+    file.seek_to_position(15);
+    EXPECT_EQ(file.offset(), 14);
     EXPECT_EQ(read<8>(file), std::string("OPQRST\0\0", 8));
-    EXPECT_EQ(file.position(), 20);
+    EXPECT_EQ(file.offset(), 20);
     EXPECT_TRUE(file.at_end());
-    file.seek(1);
+    file.seek_to_position(1);
     EXPECT_FALSE(file.at_end());
     EXPECT_EQ(read<4>(file), "ABCD") << "a seek back reads the file again";
-    EXPECT_EQ(file.position(), 4);
+    EXPECT_EQ(file.offset(), 4);
 }
 
 TEST(BinaryFile, SeekBeyondTheEnd) {
     harness::TempDir dir;
     BinaryFile file = open_file(dir.write("f", twenty_bytes));
-    file.seek(100);
-    EXPECT_EQ(file.position(), 99);
+    file.seek_to_position(100);
+    EXPECT_EQ(file.offset(), 99);
     EXPECT_FALSE(file.at_end());
     EXPECT_EQ(read<4>(file), std::string(4, '\0'));
-    EXPECT_EQ(file.position(), 99);
+    EXPECT_EQ(file.offset(), 99);
     EXPECT_TRUE(file.at_end());
 }
 
@@ -93,7 +93,7 @@ TEST(BinaryFile, EmptyFile) {
     BinaryFile file = open_file(dir.write("f", ""));
     EXPECT_FALSE(file.at_end());
     EXPECT_EQ(read<12>(file), std::string(12, '\0'));
-    EXPECT_EQ(file.position(), 0);
+    EXPECT_EQ(file.offset(), 0);
     EXPECT_TRUE(file.at_end());
 }
 
@@ -101,15 +101,15 @@ TEST(BinaryFile, SeekBelowOneIsBadRecordNumber) {
     harness::TempDir dir;
     BinaryFile file = open_file(dir.write("f", twenty_bytes));
     for (std::int32_t p : {0, -1, -2147483647 - 1})
-        EXPECT_EQ(error_of([&] { file.seek(p); }), error::bad_record_number) << p;
+        EXPECT_EQ(error_of([&] { file.seek_to_position(p); }), error::bad_record_number) << p;
 }
 
 TEST(BinaryFile, NoFileOpenIsBadFileNameOrNumber) {
     BinaryFile none;
     char field[4];
     EXPECT_EQ(error_of([&] { none.read_bytes(field, 4); }), error::bad_file_name_or_number);
-    EXPECT_EQ(error_of([&] { none.seek(1); }), error::bad_file_name_or_number);
-    EXPECT_EQ(error_of([&] { (void)none.position(); }), error::bad_file_name_or_number);
+    EXPECT_EQ(error_of([&] { none.seek_to_position(1); }), error::bad_file_name_or_number);
+    EXPECT_EQ(error_of([&] { (void)none.offset(); }), error::bad_file_name_or_number);
     EXPECT_EQ(error_of([&] { (void)none.at_end(); }), error::bad_file_name_or_number);
     EXPECT_EQ(error_of([&] { none.close(); }), 0) << "close passes over it without a word";
 }
@@ -122,9 +122,9 @@ TEST(BinaryFile, DeviceIgnoresSeek) {
     BinaryFile file(fd, InputKind::device);
     EXPECT_EQ(read<8>(file), std::string(8, '\0'));
     EXPECT_TRUE(file.at_end());
-    EXPECT_EQ(error_of([&] { file.seek(0); }), 0);
+    EXPECT_EQ(error_of([&] { file.seek_to_position(0); }), 0);
     EXPECT_TRUE(file.at_end()) << "a seek on a device leaves at_end as it was";
-    EXPECT_EQ(file.position(), 0);
+    EXPECT_EQ(file.offset(), 0);
 }
 
 // A sparse file of `size` bytes: a few pages of disk, however large.
@@ -162,11 +162,11 @@ TEST(BinaryFile, PositionsPastTwoGibInALargerFile) {
         BinaryFile file = open_file(sparse_file(dir, c.size));
         EXPECT_EQ(file.regular_file_size(), c.size);
         EXPECT_EQ(file.largest_position() > long_reach, c.size > long_reach);
-        file.seek(c.seek_to);
-        EXPECT_EQ(file.position(), c.seek_to - 1);
+        file.seek_to_position(c.seek_to);
+        EXPECT_EQ(file.offset(), c.seek_to - 1);
         char field[16];
         EXPECT_EQ(error_of([&] { file.read_bytes(field, c.length); }), 0);
-        EXPECT_EQ(file.position(), c.position);
+        EXPECT_EQ(file.offset(), c.position);
         EXPECT_EQ(file.at_end(), c.at_end);
     }
 }
@@ -179,10 +179,10 @@ TEST(BinaryFile, StreamReadPastTheLargestLongPositionIsBadRecordNumber) {
     ASSERT_GE(fd, 0);
     BinaryFile file(fd, InputKind::stream);
     EXPECT_EQ(file.regular_file_size(), -1);
-    file.seek(2147483640);
+    file.seek_to_position(2147483640);
     char field[8];
     EXPECT_EQ(error_of([&] { file.read_bytes(field, 8); }), 0);
-    EXPECT_EQ(file.position(), 2147483647);
+    EXPECT_EQ(file.offset(), 2147483647);
     EXPECT_EQ(error_of([&] { file.read_bytes(field, 1); }), error::bad_record_number);
 }
 

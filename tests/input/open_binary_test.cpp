@@ -158,8 +158,8 @@ TEST(OpenBinary, NameResolvedIgnoringCaseComponentByComponent) {
 TEST(OpenBinary, DeviceOpensAndReadsNothing) {
     BinaryFile file = open_binary(file_name_from_tail("/dev/null"));
     // A device cannot be positioned: the seek leaves it where it was.
-    file.seek(5);
-    EXPECT_EQ(file.position(), 0);
+    file.seek_to_position(5);
+    EXPECT_EQ(file.offset(), 0);
     char field[8] = {1, 1, 1, 1, 1, 1, 1, 1};
     file.read_bytes(field, 8);
     EXPECT_EQ(std::string(field, 8), std::string(8, '\0'));
@@ -209,8 +209,8 @@ TEST(OpenBinary, FifoWaitsForALateWriter) {
     ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
     harness::PostedBreak notice;
     BinaryFile file = open_binary(file_name_from_tail(path), &notice);
-    file.seek(3);
-    EXPECT_EQ(file.position(), 2);
+    file.seek_to_position(3);
+    EXPECT_EQ(file.offset(), 2);
     std::thread writer([&path] {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         const int fd = ::open(path.c_str(), O_WRONLY);
@@ -221,7 +221,7 @@ TEST(OpenBinary, FifoWaitsForALateWriter) {
     writer.join();
     EXPECT_EQ(std::string(field, 8), std::string("FF\0\0\0\0\0\0", 8));
     EXPECT_TRUE(file.at_end());
-    EXPECT_EQ(file.position(), 4);
+    EXPECT_EQ(file.offset(), 4);
 }
 
 // A step far ahead on a stream whose bytes never run dry (/dev/zero, read as
@@ -232,7 +232,7 @@ TEST(OpenBinary, BreakEndsAStepOverAStream) {
     ASSERT_GE(fd, 0);
     harness::PostedBreak notice;
     BinaryFile file(fd, InputKind::stream, &notice);
-    file.seek(2000000000);
+    file.seek_to_position(2000000000);
     notice.post();
     std::optional<EndingReason> ended;
     try {

@@ -82,7 +82,7 @@ protected:
         for (std::size_t i = 0; i < steps.size(); ++i) {
             const Step& step = steps[i];
             if (step.seek_to > 0) {
-                file.seek(step.seek_to);
+                file.seek_to_position(step.seek_to);
                 offset = step.seek_to - 1;
                 ASSERT_FALSE(file.at_end()) << "step " << i;
             }
@@ -95,7 +95,7 @@ protected:
             const std::int64_t got =
                 std::clamp<std::int64_t>(size - offset, 0, static_cast<std::int64_t>(step.read));
             offset += got;
-            ASSERT_EQ(file.position(), offset) << "step " << i;
+            ASSERT_EQ(file.offset(), offset) << "step " << i;
             ASSERT_EQ(file.at_end(), got < static_cast<std::int64_t>(step.read)) << "step " << i;
         }
     }
@@ -181,16 +181,16 @@ TEST_F(ReadAhead, PipePositionsItCannotServe) {
         return 0;
     };
     char field[8];
-    EXPECT_EQ(error_of([&] { file.seek(0); }), error::bad_record_number);
-    EXPECT_EQ(error_of([&] { file.seek(-5); }), error::bad_record_number);
-    file.seek(1000000);
+    EXPECT_EQ(error_of([&] { file.seek_to_position(0); }), error::bad_record_number);
+    EXPECT_EQ(error_of([&] { file.seek_to_position(-5); }), error::bad_record_number);
+    file.seek_to_position(1000000);
     EXPECT_EQ(error_of([&] { file.read_bytes(field, 8); }), 0);
     EXPECT_TRUE(file.at_end());
-    file.seek(65531);
+    file.seek_to_position(65531);
     EXPECT_FALSE(file.at_end()) << "a seek on a stream clears at_end as on a file";
     EXPECT_EQ(error_of([&] { file.read_bytes(field, 4); }), 0);
     EXPECT_EQ(std::string(field, 4), contents.substr(65530, 4));
-    file.seek(1);
+    file.seek_to_position(1);
     EXPECT_EQ(error_of([&] { file.read_bytes(field, 8); }), 0) << "the ended pipe keeps its bytes";
 }
 

@@ -3,7 +3,8 @@
 # layer's folder, and a layer includes only itself and the layers below it.
 # The tests of a layer (tests/core, tests/input, ...) keep the same rule, and
 # may also include what stands beside them, the test support (tests/support)
-# and the fixtures (tests/fixtures); the fixtures include nothing of src/.
+# and the fixtures (tests/fixtures); the fixtures include of src/ only core/,
+# input/ and the walk's position rule (report/chunk_position.hpp).
 #   check_layers.sh SOURCE_DIR
 # Prints each include that reaches sideways or up, and each file that stands
 # outside a layer's folder; exits 1 if there is any.
@@ -73,8 +74,12 @@ for layer in "${!allowed[@]}" fixtures; do
           status=1
         fi
       elif [ "$layer" = fixtures ]; then
-        echo "$relative: the fixtures include \"$included\" from $target/"
-        status=1
+        # The hostile inputs follow the walk by its own rule for the next
+        # chunk: the walk's position rule and what it raises, nothing more.
+        if [ "$included" != report/chunk_position.hpp ] && [ "$target" != core ] && [ "$target" != input ]; then
+          echo "$relative: the fixtures include \"$included\" from $target/"
+          status=1
+        fi
       elif [ "$target" != "$layer" ] && [[ " ${allowed[$layer]} " != *" $target "* ]]; then
         echo "$relative: tests of $layer/ include \"$included\" from $target/"
         status=1

@@ -93,10 +93,13 @@ TEST(OutputBuffer, RoomInPlaceOnlyWhenItIsAllFree) {
             {
                 OutputBuffer buffer(sink);
                 buffer.put(before);
-                char* at = buffer.take_room(size);
+                char* at = buffer.free_room(size);
                 EXPECT_EQ(at != nullptr, room) << size << " bytes after " << lead;
                 EXPECT_TRUE(sink.blocks.empty()) << size << " bytes after " << lead;
-                if (at) item.copy(at, size);
+                if (at) {
+                    item.copy(at, size);
+                    buffer.taken_up_to(at + size);
+                }
                 buffer.put('!');
             }
             EXPECT_EQ(sink.joined(), before + (room ? item : "") + "!")
@@ -123,7 +126,7 @@ TEST(OutputBuffer, ADrainSizeBelowTheCapacityHandsOnBlocksOfThatSize) {
             all += '.';
             buffer.put('.');
         }
-        char* room = buffer.take_room(drain_size + 1);
+        char* room = buffer.free_room(drain_size + 1);
         EXPECT_EQ(room, nullptr) << "room past the drain size";
     }
     EXPECT_EQ(sink.joined(), all);

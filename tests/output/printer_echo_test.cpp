@@ -68,10 +68,12 @@ TEST(PrinterEcho, ConsoleReportIsPrintedLineByLine) {
         ConsoleWriter writer(buffer, 80, 1, printer);
         ReportOutput out(writer, 80);
         out.toggle_printer_echo();
-        out.put_text("A");
-        out.put_line("B");
-        out.put_long(-5, LineEnd::end_line);
-        out.put_line("");
+        out.put("A");
+        out.put("B");
+        out.end_line();
+        out.put(-5);
+        out.end_line();
+        out.end_line();
     }
     EXPECT_EQ(harness::read_file(printer), "AB\r\n-5 \r\n\r\n");
     EXPECT_EQ(screen.bytes(), "AB\r\n-5 \r\n\r\n");
@@ -89,17 +91,29 @@ TEST(PrinterEcho, FailingPrinterIsARunTimeErrorOfEachPutOperation) {
         Put put;
     };
     const Case operations[] = {
-        {"put_text", [](ReportOutput& out) { out.put_text("x"); }},
-        {"put_line", [](ReportOutput& out) { out.put_line("x"); }},
-        {"put_line of an empty line", [](ReportOutput& out) { out.put_line(""); }},
-        {"put_long", [](ReportOutput& out) { out.put_long(7); }},
-        {"put_long ending the line",
-         [](ReportOutput& out) { out.put_long(7, LineEnd::end_line); }},
-        {"put_integer ending the line",
-         [](ReportOutput& out) { put_integer(out, 7, LineEnd::end_line); }},
-        {"put_labelled_number",
+        {"put of a label", [](ReportOutput& out) { out.put("x"); }},
+        {"put of a label, then end_line",
          [](ReportOutput& out) {
-             out.put_labelled_number("Width -- ", 7, CallSite::current(), CallSite::current());
+             out.put("x");
+             out.end_line();
+         }},
+        {"end_line of an empty line", [](ReportOutput& out) { out.end_line(); }},
+        {"put of a number", [](ReportOutput& out) { out.put(7); }},
+        {"put of a number, then end_line",
+         [](ReportOutput& out) {
+             out.put(7);
+             out.end_line();
+         }},
+        {"put_integer, then end_line",
+         [](ReportOutput& out) {
+             put_integer(out, 7);
+             out.end_line();
+         }},
+        {"a label and a number, then end_line",
+         [](ReportOutput& out) {
+             out.put("Width -- ");
+             out.put(7);
+             out.end_line();
          }},
     };
     struct Printer {

@@ -24,7 +24,7 @@ std::string redirected_after(int width, int lead, void (*put)(ReportOutput&)) {
         OutputBuffer buffer(sink);
         RedirectedWriter writer(buffer);
         ReportOutput out(writer, width);
-        out.put_text(std::string(static_cast<std::size_t>(lead), '.'));
+        out.put(std::string(static_cast<std::size_t>(lead), '.'));
         put(out);
     }
     return sink.bytes().substr(static_cast<std::size_t>(lead));
@@ -39,35 +39,47 @@ TEST(FitRule, ItemStartsANewLineOnlyWhenItDoesNotFit) {
     };
     const Case cases[] = {
         {"12-char number, 70 used of 80", 80, 70,
-         [](ReportOutput& o) { o.put_long(-2147483647 - 1); }, "\r\n-2147483648 "},
+         [](ReportOutput& o) { o.put(-2147483647 - 1); }, "\r\n-2147483648 "},
         {"12-char number, 68 used of 80: fills the line", 80, 68,
-         [](ReportOutput& o) { o.put_long(2147483647); }, " 2147483647 "},
+         [](ReportOutput& o) { o.put(2147483647); }, " 2147483647 "},
         {"number with a line end", 80, 0,
-         [](ReportOutput& o) { o.put_long(66666, LineEnd::end_line); }, " 66666 \r\n"},
+         [](ReportOutput& o) {
+             o.put(66666);
+             o.end_line();
+         },
+         " 66666 \r\n"},
         {"INTEGER widened with its sign", 80, 0,
-         [](ReportOutput& o) { put_integer(o, -32768, LineEnd::end_line); }, "-32768 \r\n"},
+         [](ReportOutput& o) {
+             put_integer(o, -32768);
+             o.end_line();
+         },
+         "-32768 \r\n"},
         {"RIFF line at W=40 breaks before the 10-char item", 40, 32,
-         [](ReportOutput& o) { o.put_text(", Chunk = "); }, "\r\n, Chunk = "},
+         [](ReportOutput& o) { o.put(", Chunk = "); }, "\r\n, Chunk = "},
         {"item of exactly what is left", 40, 30,
-         [](ReportOutput& o) { o.put_text(", Chunk = "); }, ", Chunk = "},
+         [](ReportOutput& o) { o.put(", Chunk = "); }, ", Chunk = "},
         {"item longer than W at line start: written whole", 10, 0,
-         [](ReportOutput& o) { o.put_text("CHUNK sig = "); }, "CHUNK sig = "},
+         [](ReportOutput& o) { o.put("CHUNK sig = "); }, "CHUNK sig = "},
         {"item longer than W mid-line: new line, then whole", 10, 2,
-         [](ReportOutput& o) { o.put_text("CHUNK sig = "); }, "\r\nCHUNK sig = "},
+         [](ReportOutput& o) { o.put("CHUNK sig = "); }, "\r\nCHUNK sig = "},
         {"empty text fits while u <= W", 10, 10,
-         [](ReportOutput& o) { o.put_text(""); }, ""},
+         [](ReportOutput& o) { o.put(""); }, ""},
         {"empty text with u above W: a line end", 10, 11,
-         [](ReportOutput& o) { o.put_text(""); }, "\r\n"},
-        {"empty line with u above W: two line ends", 10, 11,
-         [](ReportOutput& o) { o.put_line(""); }, "\r\n\r\n"},
+         [](ReportOutput& o) { o.put(""); }, "\r\n"},
+        {"empty item ending a line with u above W: two line ends", 10, 11,
+         [](ReportOutput& o) {
+             o.put("");
+             o.end_line();
+         },
+         "\r\n\r\n"},
         {"empty line at line start: just the line end", 80, 0,
-         [](ReportOutput& o) { o.put_line(""); }, "\r\n"},
+         [](ReportOutput& o) { o.end_line(); }, "\r\n"},
         {"256 bytes never fit: new line when u > 0", 300, 1,
-         [](ReportOutput& o) { o.put_text(std::string(256, 'x')); }, "\r\n" + std::string(256, 'x')},
+         [](ReportOutput& o) { o.put(std::string(256, 'x')); }, "\r\n" + std::string(256, 'x')},
         {"256 bytes at line start: written whole", 300, 0,
-         [](ReportOutput& o) { o.put_text(std::string(256, 'x')); }, std::string(256, 'x')},
+         [](ReportOutput& o) { o.put(std::string(256, 'x')); }, std::string(256, 'x')},
         {"255 bytes fit in a wide line", 300, 1,
-         [](ReportOutput& o) { o.put_text(std::string(255, 'x')); }, std::string(255, 'x')},
+         [](ReportOutput& o) { o.put(std::string(255, 'x')); }, std::string(255, 'x')},
     };
     for (const Case& c : cases)
         EXPECT_EQ(redirected_after(c.width, c.lead, c.put), c.written) << c.what;
@@ -81,29 +93,13 @@ TEST(FitRule, ConsolePendingWrapCountsAsFullLine) {
         OutputBuffer buffer(sink);
         ConsoleWriter writer(buffer, 8);
         ReportOutput out(writer, 8);
-        out.put_text("abcdefgh");
+        out.put("abcdefgh");
         EXPECT_EQ(writer.columns_used(), 8);
-        out.put_text("x");
-        out.put_line("");
+        out.put("x");
+        out.end_line();
     }
     EXPECT_EQ(sink.bytes(), "abcdefgh\r\nx\r\n");
 }
-
-// The redirected writer seen only through the plain interface: the put
-// operations cannot call it directly, so every item takes the general way (the
-// fit rule, then the byte table), one item at a time.
-class GeneralWayOnly final : public LineWriter {
-public:
-    explicit GeneralWayOnly(RedirectedWriter& inner) : inner_(inner) {}
-    int columns_used() const override { return inner_.columns_used(); }
-    void write_item(Text bytes) override { inner_.write_item(bytes); }
-    void line_end() override { inner_.line_end(); }
-    void write_system(Text bytes) override { inner_.write_system(bytes); }
-    void flush() override { inner_.flush(); }
-
-private:
-    RedirectedWriter& inner_;
-};
 
 // Keeps every block the buffer hands on; or fails every write, as a full disk.
 class RecordingSink final : public ByteSink {
@@ -127,35 +123,43 @@ struct Outcome {
 
 // Lines as the report writes them: labels, ids, numbers of every width.
 void report_lines(ReportOutput& out) {
-    out.put_labelled_number("Stream offset ---------- ", 1234567, CallSite::current(),
-                            CallSite::current());
-    out.put_text("CHUNK sig = ");
-    out.put_text(Text("00db"));
-    out.put_text(", length = ");
-    out.put_long(-2147483647 - 1, LineEnd::end_line);
-    out.put_line("");
-    out.put_text("RIFF data = ");
-    out.put_long(0);
-    out.put_labelled_number("Time delay between frames", -66666, CallSite::current(),
-                            CallSite::current());
-    out.put_text(Text("a\tb\0"));
-    out.put_line(Text("AVI "));
-    put_integer(out, -32768, LineEnd::end_line);
-    out.put_line("Stepping over uncompressed image data");
+    out.put("Stream offset ---------- ");
+    out.put(1234567);
+    out.end_line();
+    out.put("CHUNK sig = ");
+    out.put(Text("00db"));
+    out.put(", length = ");
+    out.put(-2147483647 - 1);
+    out.end_line();
+    out.end_line();
+    out.put("RIFF data = ");
+    out.put(0);
+    out.put("Time delay between frames");
+    out.put(-66666);
+    out.end_line();
+    out.put(Text("a\tb\0"));
+    out.put(Text("AVI "));
+    out.end_line();
+    put_integer(out, -32768);
+    out.end_line();
+    out.put("Stepping over uncompressed image data");
+    out.end_line();
 }
 
-// Those lines after `held` bytes already in the buffer and `lead` columns used.
+// Those lines after `held` bytes already in the buffer and `lead` columns
+// used, whole lines written straight where they can be (`direct`), or every
+// line item by item.
 Outcome report_lines_after(bool direct, int width, std::size_t held, int lead, bool full) {
     RecordingSink sink(full);
     Outcome outcome;
     {
         auto buffer = std::make_unique<OutputBuffer>(sink);
-        RedirectedWriter writer(*buffer);
-        GeneralWayOnly general(writer);
-        ReportOutput out(direct ? static_cast<LineWriter&>(writer) : general, width);
+        RedirectedWriter writer(*buffer, direct ? LineCommit::whole_when_plain
+                                                : LineCommit::item_by_item);
+        ReportOutput out(writer, width);
         buffer->put(std::string(held, '#'));
         try {
-            out.put_text(std::string(static_cast<std::size_t>(lead), '.'));
+            out.put(std::string(static_cast<std::size_t>(lead), '.'));
             report_lines(out);
             out.flush();
         } catch (const RunTimeError& failure) {
@@ -196,33 +200,37 @@ TEST(FitRule, WholeLinesInOnePieceWriteWhatTheItemsWould) {
 }
 
 // A labelled number meets a full disk at the piece that drains the buffer: the
-// label at the label's site; the number, or the line end after it, at the
-// value's.
+// label at the label's site, the number at the value's, the line end after it
+// at the line end's.
 TEST(FitRule, LabelledNumberFailsAtThePieceThatDrainsTheBuffer) {
     constexpr Label label = "Stream offset ---------- ";  // 25 bytes, then " 1234567 " and CR LF
     const CallSite label_site = CallSite::current();
     const CallSite value_site = CallSite::current();
+    const CallSite end_site = CallSite::current();
     struct Case {
         std::size_t room;  // free bytes in the buffer before the line
         const CallSite* failing;  // null: the whole line is held
     };
     for (const Case& c : {Case{24, &label_site}, Case{25, &value_site}, Case{33, &value_site},
-                          Case{34, &value_site}, Case{36, nullptr}})
+                          Case{34, &end_site}, Case{36, nullptr}})
         for (bool direct : {true, false}) {
             RecordingSink sink(true);
             auto buffer = std::make_unique<OutputBuffer>(sink);
-            RedirectedWriter writer(*buffer);
-            GeneralWayOnly general(writer);
-            ReportOutput out(direct ? static_cast<LineWriter&>(writer) : general, 80);
+            RedirectedWriter writer(*buffer, direct ? LineCommit::whole_when_plain
+                                                    : LineCommit::item_by_item);
+            ReportOutput out(writer, 80);
             buffer->put(std::string(OutputBuffer::capacity - c.room, '#'));
             const CallSite* failed = nullptr;
             try {
-                out.put_labelled_number(label, 1234567, label_site, value_site);
+                out.put(label, label_site);
+                out.put(1234567, value_site);
+                out.end_line(end_site);
             } catch (const RunTimeError& failure) {
                 static const CallSite elsewhere = CallSite::current();
                 const unsigned line = failure.where.line();
                 failed = line == label_site.line()   ? &label_site
                          : line == value_site.line() ? &value_site
+                         : line == end_site.line()   ? &end_site
                                                      : &elsewhere;
                 EXPECT_EQ(failure.number, error::disk_full);
             }

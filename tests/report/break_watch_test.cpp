@@ -66,7 +66,10 @@ std::optional<EndingReason> step(const std::function<void()>& run) {
 }
 
 std::optional<EndingReason> put_line(ReportSession& s, const char* line = "a line") {
-    return step([&] { s.put_line(line); });
+    return step([&] {
+        s.put(line);
+        s.end_line();
+    });
 }
 
 // The session's input: a pipe that holds `bytes` and has no writer left.
@@ -126,8 +129,8 @@ TEST(BreakWatch, BreakEndsBeforeAReadOrASeek) {
     watch.post({.break_run = true});
     EXPECT_EQ(step([&] { output.session.read_for_line(field, 4); }), EndingReason::user_break);
     watch.post({.break_run = true});
-    EXPECT_EQ(step([&] { output.session.seek(3); }), EndingReason::user_break);
-    EXPECT_EQ(output.session.position(), 0);
+    EXPECT_EQ(step([&] { output.session.seek_to_position(3); }), EndingReason::user_break);
+    EXPECT_EQ(output.session.offset(), 0);
     output.session.read_bytes(field, 4);
     EXPECT_EQ(std::string(field, 4), "abcd");
 }
@@ -144,9 +147,10 @@ TEST(BreakWatch, ALineAndTheReadBeforeItAreOneStep) {
         char field[4];
         s.read_for_line(field, 4);
         watch.post({.break_run = true});
-        s.put_text("Field = ");
-        s.put_text(vornelix::Text(field, 4));
-        s.put_long(7, vornelix::LineEnd::end_line);
+        s.put("Field = ");
+        s.put(vornelix::Text(field, 4));
+        s.put(7);
+        s.end_line();
     });
     EXPECT_EQ(whole_line, std::nullopt);
     EXPECT_EQ(step([&] { s.put_blank_lines(2); }), EndingReason::user_break);
@@ -163,7 +167,8 @@ TEST(BreakWatch, ALineAndTheReadBeforeItAreOneStep) {
 TEST(BreakWatch, PauseAndBreakPendingTogetherEndWithoutWaiting) {
     BreakWatch watch;
     WatchedSession output(watch);
-    output.out.put_line("held in the buffer");
+    output.out.put("held in the buffer");
+    output.out.end_line();
     watch.post({.break_run = true, .pause = true});
     EXPECT_EQ(put_line(output.session), EndingReason::user_break);
     // A pause would have put the line out before waiting (and waited for ever).
@@ -201,7 +206,8 @@ TEST(BreakWatch, PauseWaitsUntilTheNextRequest) {
         SCOPED_TRACE(c.name);
         BreakWatch watch;
         WatchedSession output(watch);
-        output.out.put_line("before the pause");
+        output.out.put("before the pause");
+        output.out.end_line();
         watch.post({.pause = true});
         std::thread keyboard([&] {
             while (!watch.paused()) std::this_thread::yield();
@@ -212,7 +218,7 @@ TEST(BreakWatch, PauseWaitsUntilTheNextRequest) {
                 watch.post({.pause = true});
             }
         });
-        const auto ending = step([&] { output.session.put_text(""); });
+        const auto ending = step([&] { output.session.put(""); });
         keyboard.join();
         EXPECT_EQ(ending, c.ending);
         EXPECT_EQ(output.sink.bytes(), "before the pause\r\n");

@@ -1,9 +1,9 @@
-// A redirected report writes its frames and index entries straight into the
-// output buffer. These files hold thousands of them, so that the read-ahead
-// window and the output buffer both run out in the middle of chunks and
-// entries, and the same report must come out as through the put operations,
+// A redirected report writes its lines straight into the output buffer where
+// nothing can act on them. These files hold thousands of frames and index
+// entries, so that the read-ahead window and the output buffer both run out
+// in the middle of chunks and entries, and the same report must come out as
 // item by item: the same bytes, the same ending. Requests that arrive while
-// lines are written in place are acted on between two steps, as anywhere else.
+// lines go straight are acted on between two steps, as anywhere else.
 #include <atomic>
 #include <chrono>
 #include <string>
@@ -16,7 +16,6 @@
 #include "engine_run.hpp"
 #include "hostile_run.hpp"
 #include "keys/break_watch.hpp"
-#include "output/line_run.hpp"
 #include "output/redirected_writer.hpp"
 #include "report/report_session.hpp"
 #include "riff_builder.hpp"
@@ -87,10 +86,10 @@ TEST(InPlace, ReportIsTheOneWrittenItemByItem) {
     }
 }
 
-// A request posted between two steps taken in place is acted on at the next
-// one: the lines before it are the buffer's, a break ends the run there, and
-// after a printer-echo key or a pause (which drains the buffer) the run goes
-// on where the buffer then ends.
+// A request posted after a line written straight into the buffer is acted on
+// at the next step: the lines before it are the buffer's, a break ends the run
+// there, and after a printer-echo key or a pause (which drains the buffer) the
+// next line goes on where the buffer then ends.
 TEST(InPlace, RequestIsActedOnAtTheNextStep) {
     struct Setup {
         vornelix::StringSink sink;
@@ -99,29 +98,26 @@ TEST(InPlace, RequestIsActedOnAtTheNextStep) {
         vornelix::ReportOutput out{writer, 80};
         vornelix::BreakWatch keys;
         vornelix::ReportSession session{out, keys};
+        void line(vornelix::Label text) {
+            session.put(text);
+            session.end_line();
+        }
     };
     constexpr vornelix::Label first = "first";
     constexpr vornelix::Label second = "second";
-    const vornelix::CallSite site = vornelix::CallSite::current();
 
     {
         Setup s;
-        vornelix::LineRun run = s.session.begin_steps_in_place(16, 8);
-        ASSERT_TRUE(run);
-        run.put(first);
-        run.end_line();
+        s.line(first);
         s.keys.post({.break_run = true});
-        EXPECT_THROW(run = s.session.run_step(run, site), vornelix::ProgramEnd);
-        s.buffer.flush();
+        EXPECT_THROW(s.line(second), vornelix::ProgramEnd);
+        s.out.flush();
         EXPECT_EQ(s.sink.bytes(), "first\r\n");
     }
     for (const vornelix::KeyRequests request :
          {vornelix::KeyRequests{.printer_echo = true}, vornelix::KeyRequests{.pause = true}}) {
         Setup s;
-        vornelix::LineRun run = s.session.begin_steps_in_place(16, 8);
-        ASSERT_TRUE(run);
-        run.put(first);
-        run.end_line();
+        s.line(first);
         // A pause waits for the next request, which ends it.
         std::thread resumer([&s, request] {
             if (!request.pause) return;
@@ -131,14 +127,10 @@ TEST(InPlace, RequestIsActedOnAtTheNextStep) {
             s.keys.post({.pause = true});
         });
         s.keys.post(request);
-        run = s.session.run_step(run, site);
+        s.line(second);
         resumer.join();
         EXPECT_FALSE(s.keys.request_posted());
-        ASSERT_TRUE(run);
-        run.put(second);
-        run.end_line();
-        s.session.end_steps_in_place(run);
-        s.buffer.flush();
+        s.out.flush();
         EXPECT_EQ(s.sink.bytes(), "first\r\nsecond\r\n") << (request.pause ? "pause" : "echo");
     }
 }

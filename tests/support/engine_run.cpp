@@ -69,7 +69,7 @@ Ending run_engine(const ReportInput& input, ByteSink& sink, const EngineOptions&
     if (options.writer == WriterKind::console)
         writer = std::make_unique<ConsoleWriter>(buffer, options.width);
     else
-        writer = std::make_unique<RedirectedWriter>(buffer);
+        writer = std::make_unique<RedirectedWriter>(buffer, options.commit);
     const std::unique_ptr<LineWriter> around =
         options.around_writer ? options.around_writer(*writer) : nullptr;
     ReportOutput out(around ? *around : *writer, options.width);

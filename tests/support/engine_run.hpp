@@ -21,9 +21,10 @@ struct EngineOptions {
     WriterKind writer = WriterKind::redirected;
     int width = 80;
     bool break_requested = false;  // a break already asked for when the run starts
-    // Stands between the byte writer and the report output, when given. The
-    // report then goes item by item through the put operations: a redirected
-    // report without it writes its frames and index entries in place.
+    // How the redirected writer takes a line that nothing can act on: whole,
+    // straight into the output buffer, as the program runs it; or item by item.
+    vornelix::LineCommit commit = vornelix::LineCommit::whole_when_plain;
+    // Stands between the byte writer and the report output, when given.
     std::function<std::unique_ptr<vornelix::LineWriter>(vornelix::LineWriter&)> around_writer;
     // The output buffer drains at this many bytes (0: its whole capacity).
     std::size_t drain_size = 0;

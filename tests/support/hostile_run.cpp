@@ -51,6 +51,10 @@ public:
     }
     void flush() override { writer_.flush(); }
     void toggle_printer_echo() override { writer_.toggle_printer_echo(); }
+    vornelix::LineRoom room_for_lines() override { return writer_.room_for_lines(); }
+    void lines_written(const char* end, int open_columns) override {
+        writer_.lines_written(end, open_columns);
+    }
 
 private:
     vornelix::LineWriter& writer_;
@@ -65,7 +69,8 @@ HostileRun run_hostile(std::string_view bytes, WriterKind kind, int width, std::
     HostileRun run;
     run.kind = kind;
     run.width = width;
-    EngineOptions options{.writer = kind, .width = width};
+    EngineOptions options{
+        .writer = kind, .width = width, .commit = vornelix::LineCommit::item_by_item};
     options.around_writer = [&sink](vornelix::LineWriter& writer) {
         return std::make_unique<ItemByItemWriter>(writer, sink);
     };
@@ -86,8 +91,9 @@ HostileRun run_in_place(std::string_view bytes, int width, std::size_t cap,
     HostileRun run;
     run.width = width;
     try {
-        run.ending = run_engine(memory_input(bytes, "HOSTILE.AVI"), sink,
-                                {.width = width, .drain_size = drain_size});
+        run.ending = run_engine(
+            memory_input(bytes, "HOSTILE.AVI"), sink,
+            {.width = width, .commit = vornelix::LineCommit::whole_when_plain, .drain_size = drain_size});
     } catch (const OutputCapReached&) {
         run.capped = true;
     }
@@ -133,7 +139,7 @@ std::string same_report_fault(const HostileRun& expected_run, const HostileRun& 
 }  // namespace
 
 std::string in_place_fault(const HostileRun& item_by_item, const HostileRun& in_place) {
-    return same_report_fault(item_by_item, in_place, "written in place");
+    return same_report_fault(item_by_item, in_place, "in whole lines");
 }
 
 std::string piped_fault(const HostileRun& from_file, const HostileRun& through_pipe) {

@@ -29,17 +29,17 @@ struct HostileRun {
 inline constexpr std::size_t hostile_output_cap = 16u << 20;
 
 // The report of `bytes` as the input file, through the writer of `kind` at
-// line width `width`.
+// line width `width`, every line item by item, each item put out at once.
 HostileRun run_hostile(std::string_view bytes, WriterKind kind, int width = 80,
                        std::size_t cap = hostile_output_cap, bool keep_output = true);
 
 // The same report through the redirected writer alone, as the program runs it:
-// frames and index entries go into the output buffer in place, which drains
-// at `drain_size` bytes. Nothing holds its items to a bound.
+// a line that nothing can act on goes whole, straight into the output buffer,
+// which drains at `drain_size` bytes. Nothing holds its items to a bound.
 HostileRun run_in_place(std::string_view bytes, int width = 80,
                         std::size_t cap = hostile_output_cap, std::size_t drain_size = 4096);
 
-// Empty when the report written in place is the one written item by item
+// Empty when the report of whole lines is the one written item by item
 // (the same bytes and the same ending); otherwise what differs.
 std::string in_place_fault(const HostileRun& item_by_item, const HostileRun& in_place);
 

@@ -8,9 +8,9 @@
 
 namespace vornelix {
 
-inline void put_integer(ReportOutput& out, std::int16_t value, LineEnd ending,
+inline void put_integer(ReportOutput& out, std::int16_t value,
                         CallSite where = CallSite::current()) {
-    out.put_long(value, ending, where);
+    out.put(value, where);
 }
 
 }  // namespace vornelix

@@ -1,4 +1,4 @@
-#include "report/field_layout.hpp"
+#include "report/report_fields.hpp"
 
 #include "core/number_form.hpp"
 #include "core/run_time_error.hpp"
@@ -6,8 +6,11 @@
 namespace vornelix {
 
 void report_flag_notes(ReportSession& s, std::int32_t flags, std::span<const FlagNote> notes) {
-    for (const FlagNote& note : notes)
-        if ((flags & note.mask) > 0) s.put_line(note.note);
+    for (const FlagNote& note : notes) {
+        if ((flags & note.mask) <= 0) continue;
+        s.put(note.note);
+        s.end_line();
+    }
 }
 
 void skip_entries(ReportSession& s, std::int32_t count, CallSite where) {
