@@ -79,11 +79,11 @@ BinaryFile& BinaryFile::operator=(BinaryFile&& other) noexcept {
     return *this;
 }
 
-void BinaryFile::raise_not_open(const CallSite& where) {
+void BinaryFile::raise_not_open(CallSite where) {
     raise_error(error::bad_file_name_or_number, where);
 }
 
-void BinaryFile::raise_bad_position(const CallSite& where) {
+void BinaryFile::raise_bad_position(CallSite where) {
     raise_error(error::bad_record_number, where);
 }
 

@@ -118,11 +118,11 @@ private:
     }
 
     // Inline: every read asks. The error itself is raised out of line.
-    void require_open(const CallSite& where) const {
+    void require_open(CallSite where) const {
         if (fd_ < 0) raise_not_open(where);
     }
-    [[noreturn]] static void raise_not_open(const CallSite& where);
-    [[noreturn]] static void raise_bad_position(const CallSite& where);
+    [[noreturn]] static void raise_not_open(CallSite where);
+    [[noreturn]] static void raise_bad_position(CallSite where);
     void read_slow(unsigned char* field, std::size_t n, const CallSite& where);
     std::size_t next_window_span() const;
     std::size_t read_device(unsigned char* field, std::size_t n, const CallSite& where);

@@ -13,7 +13,7 @@ void ReportOutput::flush(CallSite where) {
     }
 }
 
-void ReportOutput::put_item_by_item(Text bytes, const CallSite& where) {
+void ReportOutput::put_item_by_item(Text bytes, CallSite where) {
     if (!straight() && !item_by_item_) {
         begin_line();
         if (straight() && redirected_bytes::all_ordinary(bytes) && goes_straight(bytes.size())) {
@@ -29,9 +29,12 @@ void ReportOutput::put_item_by_item(Text bytes, const CallSite& where) {
     write_item(bytes, where);
 }
 
-void ReportOutput::end_line_item_by_item(const CallSite& where) {
+void ReportOutput::end_line_item_by_item(CallSite where) {
     if (straight()) {
         // The line went straight, and the room left is too small for another.
+        std::memcpy(at_, "\r\n", 2);
+        at_ += 2;
+        straight_end_ = at_ + straight_width_;
         give_up_room();
         return;
     }
@@ -66,6 +69,7 @@ void ReportOutput::give_up_room() {
     writer_.lines_written(at_, static_cast<int>(at_ - line_start));
     at_ = no_line_ + 1;
     straight_end_ = no_line_;
+    last_line_start_ = nullptr;
 }
 
 void ReportOutput::write_item(Text bytes, const CallSite& where) {

@@ -72,12 +72,14 @@ public:
         put_item_by_item(number_text(value).text(), where);
     }
     // The line's end, which fails at its own call.
+    // One test: the line went straight and the room holds another after it.
     [[gnu::always_inline]] void end_line(CallSite where = CallSite::current()) {
-        if (straight()) [[likely]] {
-            std::memcpy(at_, "\r\n", 2);
-            at_ += 2;
-            straight_end_ = at_ + straight_width_;
-            if (at_ <= last_line_start_) [[likely]] return;
+        char* const at = at_;
+        if (at + 2 <= last_line_start_) [[likely]] {
+            std::memcpy(at, "\r\n", 2);
+            at_ = at + 2;
+            straight_end_ = at + 2 + straight_width_;
+            return;
         }
         end_line_item_by_item(where);
     }
@@ -125,7 +127,7 @@ private:
         }
     }
 
-    [[gnu::always_inline]] void put_read_text(Text bytes, const CallSite& where) {
+    [[gnu::always_inline]] void put_read_text(Text bytes, CallSite where) {
         if (goes_straight(bytes.size()) && redirected_bytes::all_ordinary(bytes)) [[likely]] {
             OutputBuffer::copy_item(at_, bytes);
             at_ += bytes.size();
@@ -142,8 +144,8 @@ private:
 
     // The general way, beside the straight one above: the line's start when
     // it has no room yet, and every item that cannot go straight.
-    [[gnu::noinline]] void put_item_by_item(Text bytes, const CallSite& where);
-    [[gnu::noinline]] void end_line_item_by_item(const CallSite& where);
+    [[gnu::noinline]] void put_item_by_item(Text bytes, CallSite where);
+    [[gnu::noinline]] void end_line_item_by_item(CallSite where);
     // At a line's start: room for it, or the line goes item by item.
     void begin_line();
     bool straight() const { return straight_end_ != no_line_; }
@@ -165,14 +167,15 @@ private:
     // of the line written straight goes, how far the line may go (the line
     // starts straight_width_ before it), and the last place where a line may
     // start. Outside such a line at_ stands one byte past straight_end_, so
-    // that no item goes straight, not even an empty one.
+    // that no item goes straight, not even an empty one, and there is no last
+    // line start, so that no line end goes straight either.
     char* at_ = no_line_ + 1;
     char* straight_end_ = no_line_;
     char* last_line_start_ = nullptr;
     // Outside a line written straight: whether the line has begun item by
     // item (false: at a line's start).
     bool item_by_item_ = false;
-    char no_line_[2] = {};
+    char no_line_[4] = {};  // at_ and a line end's two bytes past it
 };
 
 }  // namespace vornelix

@@ -23,7 +23,7 @@ void ReportSession::flush_before_wait(CallSite where) {
         out_.flush(where);
 }
 
-void ReportSession::act_on_requests(const CallSite& where) {
+void ReportSession::act_on_requests(CallSite where) {
     for (;;) {
         switch (keys_.next_action()) {
         case KeyAction::none:

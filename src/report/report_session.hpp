@@ -141,14 +141,14 @@ public:
     const WalkFindings& findings() const { return findings_; }
 
 private:
-    void begin_step(const CallSite& where) {
+    void begin_step(CallSite where) {
         if (!at_step_start_) return;
         if (keys_.requests_waiting()) act_on_requests(where);
         at_step_start_ = false;
     }
     void end_step() { at_step_start_ = true; }
-    void act_on_requests(const CallSite& where);
-    void read(void* field, std::size_t n, const CallSite& where) {
+    void act_on_requests(CallSite where);
+    void read(void* field, std::size_t n, CallSite where) {
         if (file_.read_would_wait(n, where)) flush_before_wait(where);
         file_.read_bytes(field, n, where);
     }
