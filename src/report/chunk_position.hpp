@@ -12,9 +12,20 @@ namespace vornelix {
 // begins at `body_offset` and is `length` bytes long (signed, as the header
 // holds it). Past `largest` (the file's largest position) it is error 6, at
 // the addition that passes it: the body's end, its pad byte, or the step to
-// the byte after them. Defined beside the walk (chunk_walk.cpp).
-std::int64_t next_chunk_position(std::int64_t body_offset, std::int32_t length,
-                                 std::int64_t largest);
+// the byte after them, one by one. Defined beside the walk (chunk_walk.cpp).
+std::int64_t next_chunk_position_by_additions(std::int64_t body_offset, std::int32_t length,
+                                              std::int64_t largest);
+
+// The same position. Nearly every chunk has a length of 0 or more whose body,
+// pad byte and the byte after them stay within reach: one test settles that
+// no addition passes it (the largest position is never below a LONG's, so the
+// bound itself cannot overflow), and only the others are added one by one.
+inline std::int64_t next_chunk_position(std::int64_t body_offset, std::int32_t length,
+                                        std::int64_t largest) {
+    if (length >= 0 && body_offset <= largest - 2 - length) [[likely]]
+        return body_offset + length + (length & 1) + 1;
+    return next_chunk_position_by_additions(body_offset, length, largest);
+}
 
 // Whether the offset the walk stands at after the seek past a chunk is at or
 // before the chunk's own header: walking on would read the same bytes again

@@ -89,11 +89,11 @@ WalkNext report_chunk(ReportSession& s, const DispatchRow& row, const Chunk& chu
 
 }  // namespace
 
-// Where the walk goes after a chunk (report/chunk_position.hpp), beside the
-// walk whose rule it is: its additions are the walk's own steps, and an
-// overflow is located at the addition that passes the largest position.
-std::int64_t next_chunk_position(std::int64_t body_offset, std::int32_t length,
-                                 std::int64_t largest) {
+// The rule's additions one by one (report/chunk_position.hpp), beside the
+// walk whose steps they are: an overflow is located at the addition that
+// passes the largest position.
+std::int64_t next_chunk_position_by_additions(std::int64_t body_offset, std::int32_t length,
+                                              std::int64_t largest) {
     const std::int64_t end_of_body = checked_add(body_offset, length, largest);
     return checked_add(checked_add(end_of_body, length & 1, largest), 1, largest);
 }
