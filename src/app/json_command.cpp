@@ -11,7 +11,8 @@
 #include "core/ending.hpp"
 #include "core/run_time_error.hpp"
 #include "json/json_document.hpp"
-#include "output/byte_sink.hpp"
+#include "output/fd_sink.hpp"
+#include "output/output_buffer.hpp"
 #include "output/output_failure.hpp"
 
 namespace vornelix {

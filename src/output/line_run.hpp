@@ -11,7 +11,7 @@
 
 #include "core/number_form.hpp"
 #include "core/file_fields.hpp"
-#include "output/byte_sink.hpp"
+#include "output/output_buffer.hpp"
 #include "output/label.hpp"
 
 namespace vornelix {
@@ -23,7 +23,7 @@ public:
     explicit operator bool() const { return at_ != nullptr; }
 
     void put(Label label) {
-        OutputBuffer::copy_item(at_, label.text());
+        copy_item(at_, label.text());
         at_ += label.text().size();
     }
     void put(const FourCC& code) {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "output/byte_sink.hpp"
+#include "output/output_buffer.hpp"
 #include "output/line_writer.hpp"
 
 namespace vornelix {

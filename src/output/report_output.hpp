@@ -83,7 +83,7 @@ public:
             const Text bytes = label.text();
             const std::size_t size = number_text_size(value);
             if (char* at = line_room(bytes.size() + size, LineEnd::end_line)) {
-                OutputBuffer::copy_item(at, bytes);
+                copy_item(at, bytes);
                 return render_number_text(value, size, at + bytes.size());
             }
         }
@@ -159,7 +159,7 @@ private:
     }
     bool put_in_place(Text bytes, LineEnd ending) {
         char* at = line_room(bytes.size(), ending);
-        if (at) OutputBuffer::copy_item(at, bytes);
+        if (at) copy_item(at, bytes);
         return at != nullptr;
     }
     void put_label(Label label, LineEnd ending, CallSite where) {
@@ -200,11 +200,11 @@ private:
     static std::size_t size_of(const TextItem& item) { return item.text.size(); }
     static std::size_t size_of(const NumberItem& item) { return number_text_size(item.value); }
     static char* place(const LabelItem& item, std::size_t size, char* at) {
-        OutputBuffer::copy_item(at, item.label.text());
+        copy_item(at, item.label.text());
         return at + size;
     }
     static char* place(const TextItem& item, std::size_t size, char* at) {
-        OutputBuffer::copy_item(at, item.text);
+        copy_item(at, item.text);
         return at + size;
     }
     static char* place(const NumberItem& item, std::size_t size, char* at) {
