@@ -8,6 +8,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -22,6 +23,7 @@
 #include "core/host_errors.hpp"
 #include "core/run_time_error.hpp"
 #include "keys/ending_signals.hpp"
+#include "output/block_ring.hpp"
 #include "output/fd_sink.hpp"
 #include "output/output_buffer.hpp"
 #include "output/console_writer.hpp"
@@ -44,6 +46,21 @@ std::size_t output_block_size(bool output_redirected) {
     if (!output_redirected) return console_block_size;
     const int pipe_size = ::fcntl(STDOUT_FILENO, F_GETPIPE_SZ);
     return pipe_size > 0 ? static_cast<std::size_t>(pipe_size) : vornelix::OutputBuffer::capacity;
+}
+
+// Into a file, the kernel takes the report's bytes in about the time the
+// report takes to make them: a ring of blocks written by a thread of its own
+// lets the two go on at once. Elsewhere a write may wait on a reader, and a
+// break must end that wait in the report's own thread. Without the blocks,
+// the report writes through its own buffer.
+std::unique_ptr<vornelix::BlockRing> ring_for_file(int fd, vornelix::ByteSink& sink) {
+    struct stat status;
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return nullptr;
+    try {
+        return std::make_unique<vornelix::BlockRing>(sink, vornelix::OutputBuffer::capacity);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
 }
 
 // What the program needs before the report cannot be had: a line end, the
@@ -83,6 +100,7 @@ int main(int argc, char** argv) {
     const OutputSetup setup = detect_output_setup();
     std::unique_ptr<ProcessKeyboard> keyboard;
     std::unique_ptr<FdSink> standard_output;
+    std::unique_ptr<BlockRing> ring;  // outlives the buffer, which hands it its last block
     std::unique_ptr<OutputBuffer> buffer;
     std::unique_ptr<LineWriter> writer;
     std::unique_ptr<ReportInput> input;
@@ -97,7 +115,10 @@ int main(int argc, char** argv) {
                               : std::make_unique<FdSink>(report.fd);
         standard_output->end_waits_on_break(keyboard->watch.requests());
         if (report.is_blocking_pipe) standard_output->wait_for_room_before_each_write();
-        buffer = std::make_unique<OutputBuffer>(*standard_output, output_block_size(setup.output_redirected));
+        if (setup.output_redirected) ring = ring_for_file(report.fd, *standard_output);
+        buffer = ring ? std::make_unique<OutputBuffer>(*ring)
+                      : std::make_unique<OutputBuffer>(*standard_output,
+                                                       output_block_size(setup.output_redirected));
         if (setup.output_redirected)
             writer = std::make_unique<RedirectedWriter>(*buffer);
         else {

@@ -3,9 +3,17 @@
 namespace vornelix {
 
 void OutputBuffer::put_past_end(Text bytes) {
-    flush();
-    if (bytes.size() > limit_) {
-        sink_.write(bytes);
+    hand_over_held();
+    if (bytes.size() > limit_ && ring_) {
+        // The ring's blocks are the only way to its sink: the item fills them in turn.
+        while (bytes.size() > limit_) {
+            std::memcpy(data_, bytes.data(), limit_);
+            used_ = limit_;
+            bytes.remove_prefix(limit_);
+            hand_over_held();
+        }
+    } else if (bytes.size() > limit_) {
+        sink_->write(bytes);
         return;
     }
     std::memcpy(data_, bytes.data(), bytes.size());
