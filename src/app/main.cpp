@@ -8,7 +8,6 @@
 #include <memory>
 #include <new>
 #include <string>
-#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -46,21 +45,6 @@ std::size_t output_block_size(bool output_redirected) {
     if (!output_redirected) return console_block_size;
     const int pipe_size = ::fcntl(STDOUT_FILENO, F_GETPIPE_SZ);
     return pipe_size > 0 ? static_cast<std::size_t>(pipe_size) : vornelix::OutputBuffer::capacity;
-}
-
-// Into a file, the kernel takes the report's bytes in about the time the
-// report takes to make them: a ring of blocks written by a thread of its own
-// lets the two go on at once. Elsewhere a write may wait on a reader, and a
-// break must end that wait in the report's own thread. Without the blocks,
-// the report writes through its own buffer.
-std::unique_ptr<vornelix::BlockRing> ring_for_file(int fd, vornelix::ByteSink& sink) {
-    struct stat status;
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return nullptr;
-    try {
-        return std::make_unique<vornelix::BlockRing>(sink, vornelix::OutputBuffer::capacity);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
 }
 
 // What the program needs before the report cannot be had: a line end, the

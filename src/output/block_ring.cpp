@@ -1,10 +1,19 @@
 #include "output/block_ring.hpp"
 
+#include <new>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <system_error>
 #include <utility>
 
 namespace vornelix {
+
+namespace {
+
+// As large as the one buffer without a ring: a file wants few, large writes.
+constexpr std::size_t ring_block_size = 1024 * 1024;
+
+}  // namespace
 
 BlockRing::BlockRing(ByteSink& sink, std::size_t block_size)
     : sink_(sink),
@@ -84,6 +93,16 @@ void BlockRing::write_blocks() {
         }
         ++done_;
         came_back_.notify_one();
+    }
+}
+
+std::unique_ptr<BlockRing> ring_for_file(int fd, ByteSink& sink) {
+    struct stat status;
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return nullptr;
+    try {
+        return std::make_unique<BlockRing>(sink, ring_block_size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
     }
 }
 

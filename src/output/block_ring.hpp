@@ -79,4 +79,11 @@ private:
     std::thread thread_;
 };
 
+// Into a file the kernel takes the report's bytes in about the time the
+// report takes to make them, so there they are written behind it. Elsewhere
+// a write may wait on a reader, and a break must end that wait in the
+// report's own thread. Null for a descriptor that is no file, and when the
+// blocks cannot be had: the report's own buffer writes then.
+std::unique_ptr<BlockRing> ring_for_file(int fd, ByteSink& sink);
+
 }  // namespace vornelix
