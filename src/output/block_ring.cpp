@@ -50,8 +50,9 @@ void BlockRing::hand_over(std::size_t size, char*& filling) {
     if (failure_ && failed_block_ + block_count <= handed_) raise_failure(lock);
 }
 
-void BlockRing::drain() {
-    if (!thread_.joinable()) return;
+void BlockRing::drain(std::size_t size, char*& filling) {
+    if (!thread_.joinable()) return write_here(size, filling);
+    if (size > 0) hand_over(size, filling);
     std::unique_lock lock(mutex_);
     came_back_.wait(lock, [&] { return done_ == handed_; });
     if (failure_) raise_failure(lock);

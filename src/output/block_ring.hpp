@@ -45,15 +45,19 @@ public:
     // the next block to fill once that one has come back, even when this
     // throws the sink's failure of an earlier block.
     void hand_over(std::size_t size, char*& filling);
-    // Until every block handed over has been written; throws the sink's
-    // failure not yet raised.
-    void drain();
+    // The first `size` bytes of `filling` (none when 0) and every block
+    // handed over before them reach the sink; throws the sink's failure not
+    // yet raised. A report that never filled a block writes here, in its
+    // own thread, and starts none.
+    void drain(std::size_t size, char*& filling);
 
 private:
     char* block(std::size_t sequence) const { return blocks_.get() + (sequence % block_count) * block_size_; }
     void write_blocks();
     // The first `size` bytes of `filling`, in the report's own thread.
-    void write_here(std::size_t size, const char* filling) { sink_.write(Text(filling, size)); }
+    void write_here(std::size_t size, const char* filling) {
+        if (size > 0) sink_.write(Text(filling, size));
+    }
     // Throws the failure after the blocks handed over with it have been dropped.
     [[noreturn]] void raise_failure(std::unique_lock<std::mutex>& lock);
 

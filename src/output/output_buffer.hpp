@@ -74,8 +74,8 @@ public:
     // buffer even when the sink fails on them: after a failure nothing of the
     // report is written again.
     void flush() {
-        hand_over_held();
-        if (ring_) ring_->drain();
+        if (!ring_) return hand_over_held();
+        ring_->drain(std::exchange(used_, 0), data_);
     }
 
 private:

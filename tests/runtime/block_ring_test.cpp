@@ -30,6 +30,7 @@ public:
             throw DeviceFailure{61};
         }
         blocks_.emplace_back(bytes);
+        writers_.push_back(std::this_thread::get_id());
     }
     void fail_write(int at, bool reader_gone) { fail_at_ = at, reader_gone_ = reader_gone; }
     void delay_each_write(std::chrono::milliseconds delay) { delay_ = delay; }
@@ -37,10 +38,16 @@ public:
         std::lock_guard lock(mutex_);
         return blocks_;
     }
+    // The thread of each write.
+    std::vector<std::thread::id> writers() {
+        std::lock_guard lock(mutex_);
+        return writers_;
+    }
 
 private:
     std::mutex mutex_;
     std::vector<std::string> blocks_;
+    std::vector<std::thread::id> writers_;
     int writes_ = 0;
     int fail_at_ = 0;
     bool reader_gone_ = false;
@@ -108,6 +115,27 @@ TEST(BlockRing, AFlushAndTheEndWriteEveryBlockHandedOver) {
     EXPECT_EQ(joined(sink.blocks()), pattern(35, 'a') + "tail");
 }
 
+// A report that never fills a block (the usual short one) is written at its
+// flushes by its own thread, and no thread is started for it; the first full
+// block starts the writing thread.
+TEST(BlockRing, UntilABlockIsFullTheReportWritesInItsOwnThread) {
+    RecordingSink sink;
+    BlockRing ring(sink, 16);
+    OutputBuffer buffer(ring);
+    buffer.put(Text("short"));
+    buffer.flush();
+    buffer.put(Text("er"));
+    buffer.flush();
+    buffer.put(pattern(40, 'a'));
+    buffer.flush();
+    const auto writers = sink.writers();
+    ASSERT_EQ(writers.size(), 5u);
+    EXPECT_EQ(writers[0], std::this_thread::get_id());
+    EXPECT_EQ(writers[1], std::this_thread::get_id());
+    for (std::size_t i = 2; i < writers.size(); ++i) EXPECT_NE(writers[i], std::this_thread::get_id());
+    EXPECT_EQ(joined(sink.blocks()), "shorter" + pattern(40, 'a'));
+}
+
 // The block whose write fails is raised when that block comes round again to
 // be filled, whatever the writing thread's pace: the same hand-over for the
 // same failure. The blocks handed over after it are dropped; once the failure
@@ -153,7 +181,7 @@ TEST(BlockRing, AFailedWriteIsRaisedWhenItsBlockComesRoundAndTheBlocksAfterItAre
         // The error report after the failure.
         std::memcpy(filling, "error!", 6);
         ring.hand_over(6, filling);
-        ring.drain();
+        ring.drain(0, filling);
         before.emplace_back("error!");
         EXPECT_EQ(sink.blocks(), before);
     }
