@@ -30,8 +30,9 @@ public:
     static constexpr std::size_t block_count = 4;
 
     // Throws std::bad_alloc when the blocks cannot be had. The thread starts
-    // with the first block handed over, so a report of one block has none;
-    // when no thread can be had, each block is written as it is handed over.
+    // with the first full block: a report that never fills one is written at
+    // its drains, in its own thread, and starts none. When no thread can be
+    // had, each block is written in the report's thread as it is handed over.
     BlockRing(ByteSink& sink, std::size_t block_size);
     BlockRing(const BlockRing&) = delete;
     BlockRing& operator=(const BlockRing&) = delete;
