@@ -1,7 +1,7 @@
 #include "app/about_texts.hpp"
 
 #include "core/ending.hpp"
-#include "output/byte_sink.hpp"
+#include "output/fd_sink.hpp"
 #include "output/output_failure.hpp"
 
 namespace vornelix {

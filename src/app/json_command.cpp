@@ -11,7 +11,9 @@
 #include "core/ending.hpp"
 #include "core/run_time_error.hpp"
 #include "json/json_document.hpp"
-#include "output/byte_sink.hpp"
+#include "output/block_ring.hpp"
+#include "output/fd_sink.hpp"
+#include "output/output_buffer.hpp"
 #include "output/output_failure.hpp"
 
 namespace vornelix {
@@ -48,7 +50,9 @@ int run_json_command(int argc, const char* const* argv) {
     int status = 0;
     try {
         FdSink standard_output(STDOUT_FILENO);
-        const auto buffer = std::make_unique<OutputBuffer>(standard_output);
+        const auto ring = ring_for_file(STDOUT_FILENO, standard_output);  // outlives the buffer
+        const auto buffer = ring ? std::make_unique<OutputBuffer>(*ring)
+                                 : std::make_unique<OutputBuffer>(standard_output);
         for (int i = 2; i < argc; ++i) {
             const std::string path = argv[i];
             const DocumentEnd end = write_json_document(path, *buffer);

@@ -22,7 +22,9 @@
 #include "app/unheard_break.hpp"
 #include "core/run_time_error.hpp"
 #include "keys/ending_signals.hpp"
-#include "output/byte_sink.hpp"
+#include "output/block_ring.hpp"
+#include "output/fd_sink.hpp"
+#include "output/output_buffer.hpp"
 #include "output/console_writer.hpp"
 #include "output/output_setup.hpp"
 #include "output/redirected_writer.hpp"
@@ -64,6 +66,7 @@ int main(int argc, char** argv) {
     const OutputSetup setup = detect_output_setup();
     std::unique_ptr<ProcessKeyboard> keyboard;
     std::unique_ptr<FdSink> standard_output;
+    std::unique_ptr<BlockRing> ring;  // outlives the buffer, which hands it its last block
     std::unique_ptr<OutputBuffer> buffer;
     std::unique_ptr<LineWriter> writer;
     std::unique_ptr<ReportInput> input;
@@ -78,7 +81,10 @@ int main(int argc, char** argv) {
                               : std::make_unique<FdSink>(report.fd);
         standard_output->end_waits_on_break(keyboard->watch.requests());
         if (report.is_blocking_pipe) standard_output->wait_for_room_before_each_write();
-        buffer = std::make_unique<OutputBuffer>(*standard_output, output_block_size(setup.output_redirected));
+        if (setup.output_redirected) ring = ring_for_file(report.fd, *standard_output);
+        buffer = ring ? std::make_unique<OutputBuffer>(*ring)
+                      : std::make_unique<OutputBuffer>(*standard_output,
+                                                       output_block_size(setup.output_redirected));
         if (setup.output_redirected)
             writer = std::make_unique<RedirectedWriter>(*buffer);
         else {

@@ -9,7 +9,7 @@
 
 #include "core/quoted_name.hpp"
 #include "core/run_time_error.hpp"
-#include "output/byte_sink.hpp"
+#include "output/fd_sink.hpp"
 #include "output/output_failure.hpp"
 
 namespace vornelix {

@@ -36,14 +36,26 @@ constexpr std::uint32_t magnitude(std::int32_t value) {
     return value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
 }
 
-inline constexpr std::uint32_t powers_of_ten[] = {
-    1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
+// For each bit length, less one: its smallest value's digit count in the
+// high half, and in the low half what carries into it from the first value
+// of one digit more, when that value has this bit length. A count is then
+// one addition and one shift.
+inline constexpr std::array<std::uint64_t, 32> count_steps = [] {
+    std::array<std::uint64_t, 32> steps{};
+    for (int bits = 0; bits < 32; ++bits) {
+        const std::uint64_t smallest = std::uint64_t{1} << bits;
+        std::uint64_t digits = 1, next_power = 10;
+        while (next_power <= smallest) ++digits, next_power *= 10;
+        const bool carries = next_power < smallest * 2;
+        steps[bits] = (digits << 32) + (carries ? (std::uint64_t{1} << 32) - next_power : 0);
+    }
+    return steps;
+}();
 
-// How many decimal digits: from the bit length, then one comparison.
+// How many decimal digits (0 has one).
 constexpr std::size_t count(std::uint32_t magnitude) {
-    const std::uint32_t odd = magnitude | 1;  // the same count; 0 has one digit
-    const int guess = std::bit_width(odd) * 1233 >> 12;
-    return static_cast<std::size_t>(guess + (odd >= powers_of_ten[guess]));
+    const int bits = std::bit_width(magnitude | 1);
+    return static_cast<std::size_t>((magnitude + count_steps[bits - 1]) >> 32);
 }
 
 }  // namespace number_digits
@@ -58,20 +70,42 @@ constexpr std::size_t number_text_size(std::int32_t value) {
 // digits first; `size` is number_text_size(value). The redirected report
 // renders straight into its output buffer.
 inline void render_number_text(std::int32_t value, std::size_t size, char* into) {
-    into[0] = value < 0 ? '-' : ' ';
+    const std::uint32_t magnitude = number_digits::magnitude(value);
+    const char sign = value < 0 ? '-' : ' ';
+    const char* const pairs = number_digits::pairs.data();
+    // Most of a report's numbers (sizes, flags, counts) have one or two digits.
+    if (magnitude < 10) {
+        into[0] = sign;
+        into[1] = static_cast<char>('0' + magnitude);
+        into[2] = ' ';
+        return;
+    }
+    if (magnitude < 100) {
+        into[0] = sign;
+        std::memcpy(into + 1, pairs + magnitude * 2, 2);
+        into[3] = ' ';
+        return;
+    }
+    into[0] = sign;
     into[size - 1] = ' ';
-    std::uint32_t rest = number_digits::magnitude(value);
     char* digit = into + size - 1;
-    // Each pair of digits in one 2-byte copy.
-    while (rest >= 100) {
-        const std::uint32_t pair = rest % 100 * 2;
-        rest /= 100;
+    std::uint32_t rest = magnitude;
+    // Four digits a step, as two 2-byte copies.
+    while (rest >= 10000) {
+        const std::uint32_t four = rest % 10000;
+        rest /= 10000;
+        digit -= 4;
+        std::memcpy(digit, pairs + four / 100 * 2, 2);
+        std::memcpy(digit + 2, pairs + four % 100 * 2, 2);
+    }
+    if (rest >= 100) {
         digit -= 2;
-        std::memcpy(digit, number_digits::pairs.data() + pair, 2);
+        std::memcpy(digit, pairs + rest % 100 * 2, 2);
+        rest /= 100;
     }
     if (rest >= 10) {
         digit -= 2;
-        std::memcpy(digit, number_digits::pairs.data() + rest * 2, 2);
+        std::memcpy(digit, pairs + rest * 2, 2);
     } else {
         *--digit = static_cast<char>('0' + rest);
     }

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "output/byte_sink.hpp"
+#include "output/output_buffer.hpp"
 
 namespace vornelix {
 

@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "core/file_fields.hpp"
-#include "output/byte_sink.hpp"
+#include "output/output_buffer.hpp"
 
 namespace vornelix {
 

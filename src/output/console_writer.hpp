@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "output/byte_sink.hpp"
+#include "output/output_buffer.hpp"
 #include "output/line_writer.hpp"
 #include "output/printer_echo.hpp"
 

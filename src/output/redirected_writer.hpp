@@ -2,7 +2,7 @@
 // ends, no wrapping, and a counted column for the fit rule.
 #pragma once
 
-#include "output/byte_sink.hpp"
+#include "output/output_buffer.hpp"
 #include "output/line_writer.hpp"
 #include "output/redirected_bytes.hpp"
 

@@ -17,7 +17,7 @@ void ReportOutput::put_item_by_item(Text bytes, CallSite where) {
     if (!straight() && !item_by_item_) {
         begin_line();
         if (straight() && redirected_bytes::all_ordinary(bytes) && goes_straight(bytes.size())) {
-            OutputBuffer::copy_item(at_, bytes);
+            copy_item(at_, bytes);
             at_ += bytes.size();
             return;
         }

@@ -23,7 +23,8 @@
 #include "core/call_site.hpp"
 #include "core/file_fields.hpp"
 #include "core/number_form.hpp"
-#include "output/byte_sink.hpp"
+#include "output/item_copy.hpp"
+#include "output/output_buffer.hpp"
 #include "output/label.hpp"
 #include "output/line_writer.hpp"
 #include "output/redirected_bytes.hpp"
@@ -52,7 +53,7 @@ public:
     [[gnu::always_inline]] void put(Label label, CallSite where = CallSite::current()) {
         const Text bytes = label.text();
         if (label.ordinary() && goes_straight(bytes.size())) [[likely]] {
-            OutputBuffer::copy_item(at_, bytes);
+            copy_item(at_, bytes);
             at_ += bytes.size();
             return;
         }
@@ -129,7 +130,7 @@ private:
 
     [[gnu::always_inline]] void put_read_text(Text bytes, CallSite where) {
         if (goes_straight(bytes.size()) && redirected_bytes::all_ordinary(bytes)) [[likely]] {
-            OutputBuffer::copy_item(at_, bytes);
+            copy_item(at_, bytes);
             at_ += bytes.size();
             return;
         }

@@ -46,6 +46,7 @@ using namespace std::chrono_literals;
 
 enum class RunKind {
     sample_to_file,  // the sample, named in lower case, to a file
+    long_to_file,    // a report of megabytes to a file, written behind the report
     hostile_file,    // a damaged file, the report down a socket
     fifo_input,      // the sample through a FIFO, the report down a pipe
     console,         // on a pseudo-terminal: a pause, a key, a break, the prompt's key
@@ -62,6 +63,7 @@ struct FaultRun {
 // The runs made under faults.
 const FaultRun fault_runs[] = {
     {"sample_to_a_file", RunKind::sample_to_file, false},
+    {"long_report_to_a_file", RunKind::long_to_file, true},
     {"hostile_file_to_a_socket", RunKind::hostile_file, false},
     {"fifo_input_to_a_pipe", RunKind::fifo_input, false},
     {"console_pause_and_break", RunKind::console, true},
@@ -191,6 +193,7 @@ public:
     std::string typed_name() const {
         switch (kind_) {
         case RunKind::sample_to_file: return "2-frames.avi";
+        case RunKind::long_to_file: return "LONG.AVI";
         case RunKind::hostile_file: return "DAMAGED.AVI";
         case RunKind::fifo_input: return "FIFO.AVI";
         case RunKind::console: return "LONG.AVI";
@@ -217,6 +220,7 @@ public:
             options.output = harness::Stream::pipe();
             return to_pipe(std::move(options));
         case RunKind::sample_to_file:
+        case RunKind::long_to_file:
         case RunKind::help:
         case RunKind::json:
             break;
@@ -520,6 +524,33 @@ TEST(PollThatAlwaysFails, LeavesTheWatchLookingNowAndThenNotInALoop) {
     // A pause of 50 ms between looks gives a few in a run this short; a loop
     // gives tens of thousands.
     EXPECT_LT(counts.at("poll"), 200u);
+}
+
+// A report of megabytes into a file is written behind the report, a block at
+// a time. A full disk on the second block ends the run as a failed write
+// does, and the same on every run: status 61, the first block, then the
+// error report, which is still tried after the failed block, at the same
+// location.
+TEST(WriteBehindTheReport, AFailedBlockEndsTheRunTheSameWayEveryTime) {
+    FaultRunner runner(RunKind::long_to_file);
+    const Outcome reference = runner.run(harness::fault_environment(nullptr));
+    ASSERT_EQ(reference.status, 0);
+    const harness::Fault fault{.call = "write", .at = 2, .error = ENOSPC, .fd = STDOUT_FILENO};
+    const Outcome first = runner.run(harness::fault_environment(&fault));
+    ASSERT_TRUE(first.ended);
+    EXPECT_EQ(first.status, vornelix::error::disk_full);
+    ASSERT_TRUE(ends_with_error_report(first.output, vornelix::error::disk_full)) << first.output;
+    const std::size_t report_size = vornelix::error_report(vornelix::error::disk_full, {0, 0}).size();
+    const std::string before_error = first.output.substr(0, first.output.size() - report_size);
+    EXPECT_GT(before_error.size(), 0u);
+    EXPECT_LT(before_error.size(), reference.output.size() / 2);
+    EXPECT_TRUE(reference.output.starts_with(before_error)) << "bytes not of the report before the error";
+    for (int again = 0; again < 3; ++again) {
+        const Outcome next = runner.run(harness::fault_environment(&fault));
+        EXPECT_EQ(next.status, first.status);
+        EXPECT_EQ(next.output, first.output) << "another ending, or another location, on run " << again + 2;
+        EXPECT_EQ(next.error_output, first.error_output);
+    }
 }
 
 void PrintTo(const FaultRun& run, std::ostream* out) { *out << run.name; }

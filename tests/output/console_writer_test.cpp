@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "output/byte_sink.hpp"
+#include "output/output_buffer.hpp"
 #include "string_sink.hpp"
 
 namespace vornelix {

@@ -1,4 +1,4 @@
-#include "output/byte_sink.hpp"
+#include "output/output_buffer.hpp"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "report_harness.hpp"
-#include "output/byte_sink.hpp"
+#include "output/output_buffer.hpp"
 #include "output/console_writer.hpp"
 #include "output/report_output.hpp"
 #include "core/run_time_error.hpp"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "output/byte_sink.hpp"
+#include "output/output_buffer.hpp"
 #include "output/console_writer.hpp"
 #include "output/output_failure.hpp"
 #include "output/redirected_writer.hpp"

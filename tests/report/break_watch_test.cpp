@@ -12,7 +12,7 @@
 
 #include "core/ending.hpp"
 #include "keys/break_watch.hpp"
-#include "output/byte_sink.hpp"
+#include "output/output_buffer.hpp"
 #include "output/redirected_writer.hpp"
 #include "output/report_output.hpp"
 #include "report/report_session.hpp"

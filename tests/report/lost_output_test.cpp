@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine_run.hpp"
+#include "output/fd_sink.hpp"
 #include "riff_builder.hpp"
 #include "string_sink.hpp"
 

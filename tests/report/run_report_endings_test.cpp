@@ -15,7 +15,7 @@
 #include "fifo_input.hpp"
 #include "report_harness.hpp"
 #include "riff_builder.hpp"
-#include "output/byte_sink.hpp"
+#include "output/output_buffer.hpp"
 #include "output/redirected_writer.hpp"
 #include "core/run_time_error.hpp"
 #include "string_sink.hpp"

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "output/console_writer.hpp"
+#include "output/output_buffer.hpp"
 #include "output/redirected_writer.hpp"
 #include "string_sink.hpp"
 

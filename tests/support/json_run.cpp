@@ -5,7 +5,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include "output/byte_sink.hpp"
+#include "output/output_buffer.hpp"
 #include "string_sink.hpp"
 
 namespace harness {

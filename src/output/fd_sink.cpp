@@ -1,4 +1,4 @@
-#include "output/byte_sink.hpp"
+#include "output/fd_sink.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -78,16 +78,6 @@ void FdSink::write(Text bytes) {
         next += written;
         left -= static_cast<std::size_t>(written);
     }
-}
-
-void OutputBuffer::put_past_end(Text bytes) {
-    flush();
-    if (bytes.size() > limit_) {
-        sink_.write(bytes);
-        return;
-    }
-    std::memcpy(data_, bytes.data(), bytes.size());
-    used_ = bytes.size();
 }
 
 }  // namespace vornelix

@@ -1,0 +1,110 @@
+#include "output/block_ring.hpp"
+
+#include <new>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <system_error>
+#include <utility>
+
+namespace vornelix {
+
+namespace {
+
+// As large as the one buffer without a ring: a file wants few, large writes.
+constexpr std::size_t ring_block_size = 1024 * 1024;
+
+}  // namespace
+
+BlockRing::BlockRing(ByteSink& sink, std::size_t block_size)
+    : sink_(sink),
+      block_size_(block_size),
+      // Whole pages, as the allocator gives them: a report of one block
+      // touches that block only.
+      blocks_(static_cast<char*>(::operator new[](block_count * block_size, page_alignment))) {}
+
+BlockRing::~BlockRing() {
+    if (!thread_.joinable()) return;
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    handed_over_.notify_one();
+    thread_.join();
+}
+
+void BlockRing::hand_over(std::size_t size, char*& filling) {
+    if (!std::exchange(started_, true)) {
+        try {
+            thread_ = std::thread(&BlockRing::write_blocks, this);
+        } catch (const std::system_error&) {
+        }
+    }
+    if (!thread_.joinable()) return write_here(size, filling);
+    std::unique_lock lock(mutex_);
+    sizes_[handed_ % block_count] = size;
+    ++handed_;
+    handed_over_.notify_one();
+    // The next block to fill is the one handed over block_count blocks ago.
+    came_back_.wait(lock, [&] { return done_ + block_count > handed_; });
+    filling = block(handed_);
+    if (failure_ && failed_block_ + block_count <= handed_) raise_failure(lock);
+}
+
+void BlockRing::drain(std::size_t size, char*& filling) {
+    if (!thread_.joinable()) return write_here(size, filling);
+    if (size > 0) hand_over(size, filling);
+    std::unique_lock lock(mutex_);
+    came_back_.wait(lock, [&] { return done_ == handed_; });
+    if (failure_) raise_failure(lock);
+}
+
+void BlockRing::raise_failure(std::unique_lock<std::mutex>& lock) {
+    came_back_.wait(lock, [&] { return done_ == handed_; });
+    const std::exception_ptr failure = std::exchange(failure_, nullptr);
+    lock.unlock();
+    std::rethrow_exception(failure);
+}
+
+void BlockRing::write_blocks() {
+    // A report of more than one block soon fills them all: their pages are
+    // had at once, here rather than one by one in the report's thread. The
+    // memory is then the same for every report of this size or more.
+    // (Older kernels decline; the pages then come as the report fills them.)
+    ::madvise(blocks_.get(), block_count * block_size_, MADV_POPULATE_WRITE);
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        handed_over_.wait(lock, [&] { return done_ < handed_ || stopping_; });
+        if (done_ == handed_) return;
+        const std::size_t sequence = done_;
+        // After a failure the blocks that follow are dropped until it is raised.
+        const bool dropped = failure_ != nullptr;
+        lock.unlock();
+        std::exception_ptr failed;
+        if (!dropped) {
+            try {
+                sink_.write(Text(block(sequence), sizes_[sequence % block_count]));
+            } catch (...) {
+                failed = std::current_exception();
+            }
+        }
+        lock.lock();
+        if (failed) {
+            failure_ = failed;
+            failed_block_ = sequence;
+        }
+        ++done_;
+        came_back_.notify_one();
+    }
+}
+
+std::unique_ptr<BlockRing> ring_for_file(int fd, ByteSink& sink) {
+    struct stat status;
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return nullptr;
+    try {
+        return std::make_unique<BlockRing>(sink, ring_block_size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+}  // namespace vornelix
