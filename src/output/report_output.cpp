@@ -69,7 +69,7 @@ void ReportOutput::give_up_room() {
     writer_.lines_written(at_, static_cast<int>(at_ - line_start));
     at_ = no_line_ + 1;
     straight_end_ = no_line_;
-    last_line_start_ = nullptr;
+    last_line_start_ = no_line_;
 }
 
 void ReportOutput::write_item(Text bytes, const CallSite& where) {

@@ -72,8 +72,8 @@ public:
         }
         put_item_by_item(number_text(value).text(), where);
     }
-    // The line's end, which fails at its own call.
-    // One test: the line went straight and the room holds another after it.
+    // The line's end, which fails at its own call. One test goes straight:
+    // the line went straight and the room holds another after it.
     [[gnu::always_inline]] void end_line(CallSite where = CallSite::current()) {
         char* const at = at_;
         if (at + 2 <= last_line_start_) [[likely]] {
@@ -168,11 +168,11 @@ private:
     // of the line written straight goes, how far the line may go (the line
     // starts straight_width_ before it), and the last place where a line may
     // start. Outside such a line at_ stands one byte past straight_end_, so
-    // that no item goes straight, not even an empty one, and there is no last
-    // line start, so that no line end goes straight either.
+    // that no item goes straight, not even an empty one, and the last line
+    // start stands before it, so that no line end goes straight either.
     char* at_ = no_line_ + 1;
     char* straight_end_ = no_line_;
-    char* last_line_start_ = nullptr;
+    char* last_line_start_ = no_line_;
     // Outside a line written straight: whether the line has begun item by
     // item (false: at a line's start).
     bool item_by_item_ = false;
