@@ -11,7 +11,6 @@
 #include "core/ending.hpp"
 #include "core/run_time_error.hpp"
 #include "json/json_document.hpp"
-#include "output/block_ring.hpp"
 #include "output/fd_sink.hpp"
 #include "output/output_buffer.hpp"
 #include "output/output_failure.hpp"
@@ -50,18 +49,17 @@ int run_json_command(int argc, const char* const* argv) {
     int status = 0;
     try {
         FdSink standard_output(STDOUT_FILENO);
-        const auto ring = ring_for_file(STDOUT_FILENO, standard_output);  // outlives the buffer
-        const auto buffer = ring ? std::make_unique<OutputBuffer>(*ring)
-                                 : std::make_unique<OutputBuffer>(standard_output);
+        const BufferedOutput output = buffered_output(STDOUT_FILENO, standard_output);
+        OutputBuffer& buffer = *output.buffer;
         for (int i = 2; i < argc; ++i) {
             const std::string path = argv[i];
-            const DocumentEnd end = write_json_document(path, *buffer);
+            const DocumentEnd end = write_json_document(path, buffer);
             if (end.read_whole) continue;
             status = read_failed_status;
-            buffer->flush();
+            buffer.flush();
             tell_error_on_standard_error(path, end.error_number);
         }
-        buffer->flush();
+        buffer.flush();
     } catch (const DeviceFailure& failure) {
         return exit_status({EndingReason::run_time_error, failure.number});
     } catch (const ReaderGone&) {

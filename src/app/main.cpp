@@ -22,7 +22,6 @@
 #include "app/unheard_break.hpp"
 #include "core/run_time_error.hpp"
 #include "keys/ending_signals.hpp"
-#include "output/block_ring.hpp"
 #include "output/fd_sink.hpp"
 #include "output/output_buffer.hpp"
 #include "output/console_writer.hpp"
@@ -66,8 +65,7 @@ int main(int argc, char** argv) {
     const OutputSetup setup = detect_output_setup();
     std::unique_ptr<ProcessKeyboard> keyboard;
     std::unique_ptr<FdSink> standard_output;
-    std::unique_ptr<BlockRing> ring;  // outlives the buffer, which hands it its last block
-    std::unique_ptr<OutputBuffer> buffer;
+    BufferedOutput output;
     std::unique_ptr<LineWriter> writer;
     std::unique_ptr<ReportInput> input;
     try {
@@ -81,14 +79,12 @@ int main(int argc, char** argv) {
                               : std::make_unique<FdSink>(report.fd);
         standard_output->end_waits_on_break(keyboard->watch.requests());
         if (report.is_blocking_pipe) standard_output->wait_for_room_before_each_write();
-        if (setup.output_redirected) ring = ring_for_file(report.fd, *standard_output);
-        buffer = ring ? std::make_unique<OutputBuffer>(*ring)
-                      : std::make_unique<OutputBuffer>(*standard_output,
-                                                       output_block_size(setup.output_redirected));
+        // A terminal is no file: the console never writes through the ring.
+        output = buffered_output(report.fd, *standard_output, output_block_size(setup.output_redirected));
         if (setup.output_redirected)
-            writer = std::make_unique<RedirectedWriter>(*buffer);
+            writer = std::make_unique<RedirectedWriter>(*output.buffer);
         else {
-            auto console = std::make_unique<ConsoleWriter>(*buffer, setup.line_width);
+            auto console = std::make_unique<ConsoleWriter>(*output.buffer, setup.line_width);
             if (!terminal_takes_utf8(STDOUT_FILENO)) console->show_ascii_only();
             writer = std::move(console);
         }

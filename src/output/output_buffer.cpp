@@ -20,4 +20,11 @@ void OutputBuffer::put_past_end(Text bytes) {
     used_ = bytes.size();
 }
 
+BufferedOutput buffered_output(int fd, ByteSink& sink, std::size_t drain_size) {
+    BufferedOutput output{ring_for_file(fd, sink), nullptr};
+    output.buffer = output.ring ? std::make_unique<OutputBuffer>(*output.ring)
+                                : std::make_unique<OutputBuffer>(sink, drain_size);
+    return output;
+}
+
 }  // namespace vornelix

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 #include "core/file_fields.hpp"
@@ -91,5 +92,16 @@ private:
     char* data_ = storage_;
     char storage_[capacity];  // the one block without a ring
 };
+
+// The buffer in front of a descriptor's sink, chosen in one place for the
+// report and the JSON document: into a file the ring's blocks, written behind
+// the report (ring_for_file); anywhere else one buffer that drains once
+// `drain_size` bytes are held.
+struct BufferedOutput {
+    std::unique_ptr<BlockRing> ring;  // outlives the buffer, which hands it its last block
+    std::unique_ptr<OutputBuffer> buffer;
+};
+BufferedOutput buffered_output(int fd, ByteSink& sink,
+                               std::size_t drain_size = OutputBuffer::capacity);
 
 }  // namespace vornelix
