@@ -21,12 +21,6 @@ bool is(const char* id, const char (&code)[5]) {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-// Frame data: a stream number of two digits and a type that is not a
-// palette change.
-bool is_frame(const char* id) {
-    return is_digit(id[0]) && is_digit(id[1]) && !(id[2] == 'p' && id[3] == 'c');
-}
-
 // How the document shows a chunk that is not a list.
 enum class Shown { by_size, text, avih, strh, strf, vprp, dmlh, opendml_index, idx1, palette_change };
 
@@ -70,6 +64,10 @@ private:
 
     // The bytes before the parent's end that make no chunk header.
     void step_over_scrap(std::uint64_t at, std::uint64_t n);
+    // Frame data: a stream number of two digits and a type that is not a
+    // palette change. A run is mostly one stream's frames: `kept`, the last
+    // id found one as a word, is compared first.
+    static bool is_frame(const char* id, std::uint32_t& kept);
     // Frames in a row, straight from what the file has read ahead: false when
     // the next chunk is not one.
     bool walk_leaf_run(std::uint64_t at, std::uint64_t end);
@@ -90,6 +88,8 @@ private:
     std::size_t depth_ = 0;
     // The type of the stream whose list is being walked, from its strh.
     char stream_type_[4] = {};
+    // What a run's kept frame id starts as: a frame's ("00db").
+    static constexpr std::uint32_t first_frame_id = 0x62643030;
 };
 
 void Walk::run() {
@@ -134,21 +134,21 @@ void Walk::run() {
 bool Walk::walk_leaf_run(std::uint64_t at, std::uint64_t end) {
     if (is(parent_type(), "INFO")) return false;
     const Text held = file_.held();
-    const char* const first = held.data();
-    const char* const stop = first + held.size();
-    const char* next = first;
-    // Each chunk whole within its list and within what is held; any other
-    // is the general walk's.
-    while (stop - next >= static_cast<std::ptrdiff_t>(header_size) && is_frame(next)) {
+    // Each chunk whole within its list and what is held; any other goes the general way.
+    std::uint64_t left = end - at < held.size() ? end - at : held.size();
+    const char* next = held.data();
+    std::uint32_t frame_id = first_frame_id;
+    while (left >= header_size && is_frame(next, frame_id)) {
         const auto size = static_cast<std::uint32_t>(little_endian(next + 4, 4));
         const std::uint64_t whole = header_size + size + (size & 1);
-        if (at + whole > end || whole > static_cast<std::uint64_t>(stop - next)) break;
+        if (whole > left) break;
         json_.chunk_leaf(at, next, size);
         next += whole;
         at += whole;
+        left -= whole;
     }
-    file_.take(static_cast<std::size_t>(next - first));
-    return next != first;
+    file_.take(static_cast<std::size_t>(next - held.data()));
+    return next != held.data();
 }
 
 void Walk::step_over_scrap(std::uint64_t at, std::uint64_t n) {
@@ -261,6 +261,14 @@ void Walk::decode(Shown shown, const DecodedChunk& chunk) {
     case Shown::palette_change:
         return decode_palette_change(chunk);
     }
+}
+
+bool Walk::is_frame(const char* id, std::uint32_t& kept) {
+    const auto word = static_cast<std::uint32_t>(little_endian(id, 4));
+    if (word == kept) return true;
+    if (!is_digit(id[0]) || !is_digit(id[1]) || (id[2] == 'p' && id[3] == 'c')) return false;
+    kept = word;
+    return true;
 }
 
 }  // namespace

@@ -45,99 +45,20 @@ bool valid_utf8(const unsigned char* bytes, std::size_t n) {
     return true;
 }
 
-// Decimal digits, two at a time from the end: the document is millions of
-// numbers, most of them below 2^32.
-constexpr char digit_pairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
-// The number of decimal digits of v.
-int decimal_digits(std::uint32_t v) {
-    return 1 + (v >= 10) + (v >= 100) + (v >= 1000) + (v >= 10000) + (v >= 100000) +
-           (v >= 1000000) + (v >= 10000000) + (v >= 100000000) + (v >= 1000000000);
-}
-
-char* put_more_digits(char* at, std::uint64_t value) {
-    if (value > 0xFFFFFFFFu) return std::to_chars(at, at + 20, value).ptr;
-    auto v = static_cast<std::uint32_t>(value);
-    char* end = at + decimal_digits(v);
-    char* p = end;
-    // Four digits a step, their two pairs made side by side.
-    while (v >= 10000) {
-        const std::uint32_t q = v / 10000, four = v - q * 10000;
-        const std::uint32_t high = four / 100, low = four - high * 100;
-        std::memcpy(p - 2, digit_pairs + 2 * low, 2);
-        std::memcpy(p - 4, digit_pairs + 2 * high, 2);
-        p -= 4;
-        v = q;
-    }
-    if (v >= 100) {
-        const std::uint32_t q = v / 100;
-        std::memcpy(p - 2, digit_pairs + 2 * (v - q * 100), 2);
-        p -= 2;
-        v = q;
-    }
-    if (v >= 10)
-        std::memcpy(p - 2, digit_pairs + 2 * v, 2);
-    else
-        p[-1] = static_cast<char>('0' + v);
-    return end;
-}
-
-// Sizes and flags are mostly one or two digits: those at once, inline.
-inline char* put_digits(char* at, std::uint64_t value) {
-    if (value < 10) {
-        *at = static_cast<char>('0' + value);
-        return at + 1;
-    }
-    if (value < 100) {
-        std::memcpy(at, digit_pairs + 2 * value, 2);
-        return at + 2;
-    }
-    return put_more_digits(at, value);
-}
-
-char* put_literal(char* at, const char* literal, std::size_t n) {
-    std::memcpy(at, literal, n);
-    return at + n;
-}
-
-template <std::size_t N>
-char* put_literal(char* at, const char (&literal)[N]) {
-    return put_literal(at, literal, N - 1);
-}
-
 }  // namespace
-
-char* JsonWriter::RisingNumber::put(char* at, std::uint64_t v) {
-    if (v < 10000 || v > 0xFFFFFFFFu) return put_digits(at, v);
-    const auto high = static_cast<std::uint32_t>(v / 10000);
-    const auto four = static_cast<std::uint32_t>(v - std::uint64_t{high} * 10000);
-    if (high != high_) {
-        high_ = high;
-        high_size_ = static_cast<std::size_t>(put_digits(high_text_, high) - high_text_);
-    }
-    // At most six digits above the four: one copy of eight bytes.
-    std::memcpy(at, high_text_, 8);
-    at += high_size_;
-    const std::uint32_t pair = four / 100;
-    std::memcpy(at, digit_pairs + 2 * pair, 2);
-    std::memcpy(at + 2, digit_pairs + 2 * (four - pair * 100), 2);
-    return at + 4;
-}
 
 void JsonWriter::open(char bracket, bool array) {
     before_value();
     if (depth_ == deepest) throw std::length_error("JSON nested past its bound");
     out_.put(bracket);
-    has_member_[depth_] = false;
+    enclosing_has_member_[depth_] = std::exchange(has_member_, false);
     is_array_[depth_] = array;
     ++depth_;
 }
 
 void JsonWriter::close(char bracket) {
     --depth_;
+    has_member_ = enclosing_has_member_[depth_];
     after_key_ = false;
     out_.put(bracket);
 }
@@ -195,64 +116,32 @@ void JsonWriter::text(Text bytes) {
     out_.put('"');
 }
 
-void JsonWriter::chunk_leaf(std::uint64_t offset, const char* id, std::uint32_t size) {
-    // The longest leaf: 20 digits, an id of four escapes, 10 digits.
-    constexpr std::size_t longest = 80;
-    char* at = plain_id(id) ? out_.free_room(longest) : nullptr;
-    if (!at) {
-        begin_object();
-        key("offset");
-        number(offset);
-        key("id");
-        byte_string(Text(id, 4));
-        key("size");
-        number(size);
-        end_object();
-        return;
-    }
-    if (std::exchange(has_member_[depth_ - 1], true)) *at++ = ',';
-    at = put_literal(at, "{\"offset\":");
-    at = chunk_offsets_.put(at, offset);
-    at = put_literal(at, ",\"id\":\"");
-    at = put_literal(at, id, 4);
-    at = put_literal(at, "\",\"size\":");
-    at = put_digits(at, size);
-    *at++ = '}';
-    out_.taken_up_to(at);
+void JsonWriter::chunk_leaf_by_values(std::uint64_t offset, const char* id,
+                                      std::uint32_t size) {
+    begin_object();
+    key("offset");
+    number(offset);
+    key("id");
+    byte_string(Text(id, 4));
+    key("size");
+    number(size);
+    end_object();
 }
 
-void JsonWriter::old_index_entry(const char* id, std::uint32_t flags, std::uint32_t offset,
-                                 std::uint32_t size) {
-    constexpr std::size_t longest = 128;
-    const bool key_frame = (flags & 0x10) != 0;
-    char* at = plain_id(id) ? out_.free_room(longest) : nullptr;
-    if (!at) {
-        begin_object();
-        key("dwChunkId");
-        byte_string(Text(id, 4));
-        key("dwFlags");
-        number(flags);
-        key("key_frame");
-        boolean(key_frame);
-        key("dwOffset");
-        number(offset);
-        key("dwSize");
-        number(size);
-        end_object();
-        return;
-    }
-    if (std::exchange(has_member_[depth_ - 1], true)) *at++ = ',';
-    at = put_literal(at, "{\"dwChunkId\":\"");
-    at = put_literal(at, id, 4);
-    at = put_literal(at, "\",\"dwFlags\":");
-    at = put_digits(at, flags);
-    at = key_frame ? put_literal(at, ",\"key_frame\":true,\"dwOffset\":")
-                   : put_literal(at, ",\"key_frame\":false,\"dwOffset\":");
-    at = index_offsets_.put(at, offset);
-    at = put_literal(at, ",\"dwSize\":");
-    at = put_digits(at, size);
-    *at++ = '}';
-    out_.taken_up_to(at);
+void JsonWriter::old_index_entry_by_values(const char* id, std::uint32_t flags,
+                                           std::uint32_t offset, std::uint32_t size) {
+    begin_object();
+    key("dwChunkId");
+    byte_string(Text(id, 4));
+    key("dwFlags");
+    number(flags);
+    key("key_frame");
+    boolean((flags & key_frame_flag) != 0);
+    key("dwOffset");
+    number(offset);
+    key("dwSize");
+    number(size);
+    end_object();
 }
 
 }  // namespace vornelix

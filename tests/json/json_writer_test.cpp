@@ -94,13 +94,15 @@ TEST(JsonWriter, CommasAndNestingFollowTheValues) {
 // The numbers of the written-at-once leaves and entries, whose digits are
 // made two and four at a time and whose offsets keep their upper digits:
 // every digit count, both sides of each power of ten, offsets that rise,
-// fall and keep their upper digits with zeros below.
+// fall and keep their upper digits with zeros below, and offsets near 2^64,
+// where the kept upper digits must not be taken for a number that wrapped.
 TEST(JsonWriter, NumbersAreTheirDecimalDigits) {
     const std::uint64_t values[] = {
         0, 1, 9, 10, 11, 99, 100, 101, 999, 1000, 9999, 10000, 10001, 10099, 10100, 99999,
         100000, 120005, 120017, 129999, 130000, 999999, 1000000, 9999999, 10000000, 99999999,
         100000000, 999999999, 1000000000, 4294967295, 4294967296, 18446744073709551615u,
-        4294967295, 12, 100000000, 100000012, 5};
+        3, 18446744073709541615u, 18446744073709551615u, 4294967295, 12, 100000000, 100000012,
+        5, 100000020};
     std::string expected = "[";
     vornelix::StringSink sink;
     {
