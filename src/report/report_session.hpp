@@ -99,21 +99,15 @@ public:
     }
 
     // A line is one step, from its first put to its end, put through the
-    // output's line cursor. Labels keep what was settled about them at
-    // compile time; other texts are looked at as they are put.
-    [[gnu::always_inline]] void put(Label label, CallSite where = CallSite::current()) {
-        begin_step(where);
-        out_.put(label, where);
-    }
+    // output's line cursor: the first item is put here, which begins the
+    // step, and the line it gives takes the rest and the end. Labels keep
+    // what was settled about them at compile time; other texts are looked at
+    // as they are put.
+    class Line;
+    [[gnu::always_inline]] Line put(Label label, CallSite where = CallSite::current());
     template <ReadText T>
-    [[gnu::always_inline]] void put(const T& text, CallSite where = CallSite::current()) {
-        begin_step(where);
-        out_.put(text, where);
-    }
-    [[gnu::always_inline]] void put(std::int32_t value, CallSite where = CallSite::current()) {
-        begin_step(where);
-        out_.put(value, where);
-    }
+    [[gnu::always_inline]] Line put(const T& text, CallSite where = CallSite::current());
+    [[gnu::always_inline]] Line put(std::int32_t value, CallSite where = CallSite::current());
     // An empty line is a step of its own.
     [[gnu::always_inline]] void end_line(CallSite where = CallSite::current()) {
         begin_step(where);
@@ -160,5 +154,50 @@ private:
     bool at_step_start_ = true;
     bool ending_ = false;
 };
+
+// A line of the report after its first item: its step ends with it.
+class [[nodiscard]] ReportSession::Line {
+public:
+    [[gnu::always_inline]] void put(Label label, CallSite where = CallSite::current()) {
+        line_.put(label, where);
+    }
+    template <ReadText T>
+    [[gnu::always_inline]] void put(const T& text, CallSite where = CallSite::current()) {
+        line_.put(text, where);
+    }
+    [[gnu::always_inline]] void put(std::int32_t value, CallSite where = CallSite::current()) {
+        line_.put(value, where);
+    }
+    [[gnu::always_inline]] void end(CallSite where = CallSite::current()) {
+        line_.end(where);
+        s_.end_step();
+    }
+
+private:
+    friend class ReportSession;
+    // At the step's start: the requests acted on have left the cursor where
+    // the line begins.
+    Line(ReportSession& s, CallSite where) : s_((s.begin_step(where), s)), line_(s.out_) {}
+
+    ReportSession& s_;
+    ReportOutput::Line line_;
+};
+
+inline ReportSession::Line ReportSession::put(Label label, CallSite where) {
+    Line line(*this, where);
+    line.put(label, where);
+    return line;
+}
+template <ReadText T>
+inline ReportSession::Line ReportSession::put(const T& text, CallSite where) {
+    Line line(*this, where);
+    line.put(text, where);
+    return line;
+}
+inline ReportSession::Line ReportSession::put(std::int32_t value, CallSite where) {
+    Line line(*this, where);
+    line.put(value, where);
+    return line;
+}
 
 }  // namespace vornelix
