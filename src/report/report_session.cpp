@@ -23,6 +23,10 @@ void ReportSession::flush_before_wait(CallSite where) {
         out_.flush(where);
 }
 
+void ReportSession::fetch_requests(CallSite where) {
+    if (keys_.requests_waiting()) act_on_requests(where);
+}
+
 void ReportSession::act_on_requests(CallSite where) {
     for (;;) {
         switch (keys_.next_action()) {

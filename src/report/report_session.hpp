@@ -137,10 +137,13 @@ public:
 private:
     void begin_step(CallSite where) {
         if (!at_step_start_) return;
-        if (keys_.requests_waiting()) act_on_requests(where);
+        // Only the look at the flag stays in the step: the fetch, rare, is
+        // out of line, and takes nothing of the step's registers.
+        if (keys_.request_posted()) [[unlikely]] fetch_requests(where);
         at_step_start_ = false;
     }
     void end_step() { at_step_start_ = true; }
+    [[gnu::noinline]] void fetch_requests(CallSite where);
     void act_on_requests(CallSite where);
     void read(void* field, std::size_t n, CallSite where) {
         if (file_.read_would_wait(n, where)) flush_before_wait(where);
