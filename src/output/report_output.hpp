@@ -58,7 +58,7 @@ public:
     // output when the buffer drains while the item is written) raises its
     // error at the item's own call. A reader that has gone passes through:
     // that ending writes nothing.
-    class Line {
+    class [[nodiscard]] Line {
     public:
         explicit Line(ReportOutput& out) : out_(out), at_(out.at_), end_(out.straight_end_) {}
 

@@ -55,7 +55,7 @@ template <const auto& layout, std::size_t index>
     constexpr FieldForm form = row.form;
     if constexpr (form == FieldForm::code) {
         const FourCC field = fields.read<FourCC>(row);
-        auto line = s.put(row.label);
+        auto line = s.put_after_read(row.label);
         line.put(field_text(field));
         line.end();
         return 0;
@@ -67,7 +67,7 @@ template <const auto& layout, std::size_t index>
             value = char_code(field_text(fields.read<ByteField<1>>(row)));
         else
             value = fields.read<Long>(row).value();
-        auto line = s.put(row.label);
+        auto line = s.put_after_read(row.label);
         if constexpr (form == FieldForm::flags)
             line.put(hex_text(value).text());
         else

@@ -147,7 +147,7 @@ TEST(BreakWatch, ALineAndTheReadBeforeItAreOneStep) {
         char field[4];
         s.read_for_line(field, 4);
         watch.post({.break_run = true});
-        auto line = s.put("Field = ");
+        auto line = s.put_after_read("Field = ");
         line.put(vornelix::Text(field, 4));
         line.put(7);
         line.end();
