@@ -63,7 +63,12 @@ constexpr std::size_t count(std::uint32_t magnitude) {
 // The size of the number text of `value`, which the fit rule needs before
 // any byte is written.
 constexpr std::size_t number_text_size(std::int32_t value) {
-    return number_digits::count(number_digits::magnitude(value)) + 2;
+    const std::uint32_t magnitude = number_digits::magnitude(value);
+    // Most of a report's numbers (sizes, flags, counts) have one or two
+    // digits: the same tests as their digits' below, which they share.
+    if (magnitude < 10) return 3;
+    if (magnitude < 100) return 4;
+    return number_digits::count(magnitude) + 2;
 }
 
 // Writes the `size` bytes of the number text of `value` at `into`, the last
