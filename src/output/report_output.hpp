@@ -51,8 +51,9 @@ public:
     // the line may go) is held here rather than read back from the cursor at
     // every item: the report's bytes are stored through char pointers, which
     // the compiler must take to reach any object, the cursor's too. The
-    // cursor keeps where the next byte goes after every item, so a line left
-    // before its end (an error, a break) leaves the cursor as it was.
+    // cursor is given the place back at the line's end and before the
+    // general way, where an item or the end can fail: every line is ended,
+    // and the items of a line left before its end are not the report's.
     //
     // A device behind the writer that fails (the printer echo, or standard
     // output when the buffer drains while the item is written) raises its
@@ -95,8 +96,11 @@ public:
                 out_.straight_end_ = at + 2 + out_.straight_width_;
                 return;
             }
+            out_.at_ = at;
             out_.end_line_item_by_item(where);
         }
+        // Items put one call each: the cursor is given its place after each.
+        void give_back_place() { out_.at_ = at_; }
 
     private:
         // Whether an item of `size` ordinary bytes goes straight into the
@@ -109,13 +113,11 @@ public:
             copy_item(at_, bytes);
             advance(bytes.size());
         }
-        void advance(std::size_t size) {
-            at_ += size;
-            out_.at_ = at_;
-        }
+        void advance(std::size_t size) { at_ += size; }
         // The general way may give up the room or begin the line's: the
         // place is read back from the cursor after it.
         void put_item_by_item(Text bytes, CallSite where) {
+            out_.at_ = at_;
             out_.put_item_by_item(bytes, where);
             at_ = out_.at_;
             end_ = out_.straight_end_;
@@ -128,14 +130,20 @@ public:
 
     // A line's items one call each, and its end.
     [[gnu::always_inline]] void put(Label label, CallSite where = CallSite::current()) {
-        Line(*this).put(label, where);
+        Line line(*this);
+        line.put(label, where);
+        line.give_back_place();
     }
     template <ReadText T>
     [[gnu::always_inline]] void put(const T& text, CallSite where = CallSite::current()) {
-        Line(*this).put(text, where);
+        Line line(*this);
+        line.put(text, where);
+        line.give_back_place();
     }
     [[gnu::always_inline]] void put(std::int32_t value, CallSite where = CallSite::current()) {
-        Line(*this).put(value, where);
+        Line line(*this);
+        line.put(value, where);
+        line.give_back_place();
     }
     [[gnu::always_inline]] void end_line(CallSite where = CallSite::current()) {
         Line(*this).end(where);
