@@ -69,11 +69,14 @@ public:
         read(field, n, where);
     }
     // The same for a record's first line, reading all n bytes of it, when the
-    // input holds them ready: then no read of them can wait or fail. False,
-    // with nothing read, otherwise; the step is begun either way.
+    // input holds them ready: then no read of them can wait or fail, and the
+    // step's look at the requests may follow it, as nothing of it shows.
+    // False, with nothing read and no step begun, otherwise: the first
+    // field's read_for_line() begins it, so that a step looks only once.
     bool read_held_for_line(void* record, std::size_t n, CallSite where = CallSite::current()) {
+        if (!file_.read_held(record, n)) return false;
         begin_step(where);
-        return file_.read_held(record, n);
+        return true;
     }
     // The step of a line whose field came with such a record; its line
     // begins with put_after_read().
