@@ -114,8 +114,8 @@ public:
             advance(bytes.size());
         }
         void advance(std::size_t size) { at_ += size; }
-        // The general way may give up the room or begin the line's: the
-        // place is read back from the cursor after it.
+        // The general way may give up the room or begin the line's: it is
+        // given the place, which is read back from the cursor after it.
         void put_item_by_item(Text bytes, CallSite where) {
             out_.at_ = at_;
             out_.put_item_by_item(bytes, where);
@@ -192,8 +192,9 @@ private:
         }
     }
 
-    // Whether an item of `size` bytes goes straight into the buffer: the
-    // line is written straight and the item fits on what is left of it.
+    // Whether an item of `size` ordinary bytes goes straight into the buffer:
+    // the line is written straight, and the item fits on what is left of it,
+    // so the fit rule would write no line end before it.
     bool goes_straight(std::size_t size) const {
         return static_cast<std::ptrdiff_t>(size) <= straight_end_ - at_;
     }
