@@ -63,51 +63,88 @@ constexpr std::size_t count(std::uint32_t magnitude) {
 // The size of the number text of `value`, which the fit rule needs before
 // any byte is written.
 constexpr std::size_t number_text_size(std::int32_t value) {
-    return number_digits::count(number_digits::magnitude(value)) + 2;
+    const std::uint32_t magnitude = number_digits::magnitude(value);
+    // Most of a report's numbers (sizes, flags, counts) have one or two
+    // digits: the same tests as their digits' below, which they share.
+    if (magnitude < 10) return 3;
+    if (magnitude < 100) return 4;
+    return number_digits::count(magnitude) + 2;
 }
 
-// Writes the `size` bytes of the number text of `value` at `into`, the last
-// digits first; `size` is number_text_size(value). The redirected report
-// renders straight into its output buffer.
+namespace number_digits {
+
+// The digits of a value of three to eight digits are worked out from the
+// leading ones on, as a 32.32 fixed-point number: the leading one or two
+// digits (one for an odd count) in the high half, the rest as a fraction of
+// their power of ten in the low half, whose pairs each come out of one
+// multiplication by 100. The factor is that power's inverse times 2^56,
+// rounded up, and the product is shifted back by 24 and raised by one: the
+// fraction then stands above its true value by less than 7 in 2^32, far
+// inside the 2^32 / 10^6 that would change a digit, and the product of a
+// value below 10^8 stays below 2^63.
+inline constexpr int fraction_shift = 24;
+constexpr std::uint64_t leading_factor(int digits) {
+    std::uint64_t scale = 1;
+    for (int e = (digits - 1) & ~1; e > 0; --e) scale *= 10;
+    return (std::uint64_t{1} << (32 + fraction_shift)) / scale + 1;
+}
+
+// The `Digits` digits of `value` (below 10^Digits; leading zeros written).
+template <int Digits>
+[[gnu::always_inline]] inline void render_digits(std::uint32_t value, char* into) {
+    if constexpr (Digits > 8) {
+        // The leading one or two, then eight more.
+        const std::uint32_t leading = value / 100000000;
+        render_digits<Digits - 8>(leading, into);
+        render_digits<8>(value - leading * 100000000, into + Digits - 8);
+    } else if constexpr (Digits == 1) {
+        into[0] = static_cast<char>('0' + value);
+    } else if constexpr (Digits == 2) {
+        std::memcpy(into, pairs.data() + value * 2, 2);
+    } else {
+        const std::uint64_t fixed = (value * leading_factor(Digits) >> fraction_shift) + 1;
+        constexpr int leading_digits = Digits % 2 ? 1 : 2;
+        render_digits<leading_digits>(static_cast<std::uint32_t>(fixed >> 32), into);
+        std::uint64_t fraction = static_cast<std::uint32_t>(fixed);
+        for (int at = leading_digits; at < Digits; at += 2) {
+            fraction *= 100;
+            std::memcpy(into + at, pairs.data() + (fraction >> 32) * 2, 2);
+            fraction = static_cast<std::uint32_t>(fraction);
+        }
+    }
+}
+
+}  // namespace number_digits
+
+// Writes the `size` bytes of the number text of `value` at `into`; `size` is
+// number_text_size(value). The redirected report renders straight into its
+// output buffer.
 inline void render_number_text(std::int32_t value, std::size_t size, char* into) {
+    using number_digits::render_digits;
     const std::uint32_t magnitude = number_digits::magnitude(value);
-    const char sign = value < 0 ? '-' : ' ';
-    const char* const pairs = number_digits::pairs.data();
+    into[0] = value < 0 ? '-' : ' ';
+    char* const digits = into + 1;
     // Most of a report's numbers (sizes, flags, counts) have one or two digits.
     if (magnitude < 10) {
-        into[0] = sign;
-        into[1] = static_cast<char>('0' + magnitude);
+        render_digits<1>(magnitude, digits);
         into[2] = ' ';
         return;
     }
     if (magnitude < 100) {
-        into[0] = sign;
-        std::memcpy(into + 1, pairs + magnitude * 2, 2);
+        render_digits<2>(magnitude, digits);
         into[3] = ' ';
         return;
     }
-    into[0] = sign;
     into[size - 1] = ' ';
-    char* digit = into + size - 1;
-    std::uint32_t rest = magnitude;
-    // Four digits a step, as two 2-byte copies.
-    while (rest >= 10000) {
-        const std::uint32_t four = rest % 10000;
-        rest /= 10000;
-        digit -= 4;
-        std::memcpy(digit, pairs + four / 100 * 2, 2);
-        std::memcpy(digit + 2, pairs + four % 100 * 2, 2);
-    }
-    if (rest >= 100) {
-        digit -= 2;
-        std::memcpy(digit, pairs + rest % 100 * 2, 2);
-        rest /= 100;
-    }
-    if (rest >= 10) {
-        digit -= 2;
-        std::memcpy(digit, pairs + rest * 2, 2);
-    } else {
-        *--digit = static_cast<char>('0' + rest);
+    switch (size - 2) {
+    case 3: return render_digits<3>(magnitude, digits);
+    case 4: return render_digits<4>(magnitude, digits);
+    case 5: return render_digits<5>(magnitude, digits);
+    case 6: return render_digits<6>(magnitude, digits);
+    case 7: return render_digits<7>(magnitude, digits);
+    case 8: return render_digits<8>(magnitude, digits);
+    case 9: return render_digits<9>(magnitude, digits);
+    default: return render_digits<10>(magnitude, digits);
     }
 }
 

@@ -46,43 +46,107 @@ public:
     // What was written straight into the buffer is the buffer's.
     ~ReportOutput() { give_up_room(); }
 
-    // The items of a line. A device behind the writer that fails (the
-    // printer echo, or standard output when the buffer drains while the item
-    // is written) raises its error at the item's own call. A reader that has
-    // gone passes through: that ending writes nothing.
-    [[gnu::always_inline]] void put(Label label, CallSite where = CallSite::current()) {
-        const Text bytes = label.text();
-        if (label.ordinary() && goes_straight(bytes.size())) [[likely]] {
-            copy_item(at_, bytes);
-            at_ += bytes.size();
-            return;
+    // One line through the cursor, from its first item to its end. While it
+    // goes straight its place in the room (where the next byte goes, how far
+    // the line may go) is held here rather than read back from the cursor at
+    // every item: the report's bytes are stored through char pointers, which
+    // the compiler must take to reach any object, the cursor's too. The
+    // cursor is given the place back at the line's end and before the
+    // general way, where an item or the end can fail: every line is ended,
+    // and the items of a line left before its end are not the report's.
+    //
+    // A device behind the writer that fails (the printer echo, or standard
+    // output when the buffer drains while the item is written) raises its
+    // error at the item's own call. A reader that has gone passes through:
+    // that ending writes nothing.
+    class [[nodiscard]] Line {
+    public:
+        explicit Line(ReportOutput& out) : out_(out), at_(out.at_), end_(out.straight_end_) {}
+
+        [[gnu::always_inline]] void put(Label label, CallSite where = CallSite::current()) {
+            const Text bytes = label.text();
+            if (label.ordinary() && fits(bytes.size())) [[likely]]
+                return copy(bytes);
+            put_item_by_item(bytes, where);
         }
-        put_item_by_item(bytes, where);
+        // Any other text: its bytes are looked at as it is put.
+        template <ReadText T>
+        [[gnu::always_inline]] void put(const T& text, CallSite where = CallSite::current()) {
+            const Text bytes(text);
+            if (fits(bytes.size()) && redirected_bytes::all_ordinary(bytes)) [[likely]]
+                return copy(bytes);
+            put_item_by_item(bytes, where);
+        }
+        [[gnu::always_inline]] void put(std::int32_t value, CallSite where = CallSite::current()) {
+            const std::size_t size = number_text_size(value);
+            if (fits(size)) [[likely]] {
+                render_number_text(value, size, at_);
+                return advance(size);
+            }
+            put_item_by_item(number_text(value).text(), where);
+        }
+        // The line's end, which fails at its own call. One test goes
+        // straight: the line went straight and the room holds another after
+        // it.
+        [[gnu::always_inline]] void end(CallSite where = CallSite::current()) {
+            char* const at = at_;
+            if (at + 2 <= out_.last_line_start_) [[likely]] {
+                std::memcpy(at, "\r\n", 2);
+                out_.at_ = at + 2;
+                out_.straight_end_ = at + 2 + out_.straight_width_;
+                return;
+            }
+            out_.at_ = at;
+            out_.end_line_item_by_item(where);
+        }
+        // Items put one call each: the cursor is given its place after each.
+        void give_back_place() { out_.at_ = at_; }
+
+    private:
+        // Whether an item of `size` ordinary bytes goes straight into the
+        // buffer: the line is written straight, and the item fits on what is
+        // left of it, so the fit rule would write no line end before it.
+        bool fits(std::size_t size) const {
+            return static_cast<std::ptrdiff_t>(size) <= end_ - at_;
+        }
+        void copy(Text bytes) {
+            copy_item(at_, bytes);
+            advance(bytes.size());
+        }
+        void advance(std::size_t size) { at_ += size; }
+        // The general way may give up the room or begin the line's: it is
+        // given the place, which is read back from the cursor after it.
+        void put_item_by_item(Text bytes, CallSite where) {
+            out_.at_ = at_;
+            out_.put_item_by_item(bytes, where);
+            at_ = out_.at_;
+            end_ = out_.straight_end_;
+        }
+
+        ReportOutput& out_;
+        char* at_;
+        char* end_;
+    };
+
+    // A line's items one call each, and its end.
+    [[gnu::always_inline]] void put(Label label, CallSite where = CallSite::current()) {
+        Line line(*this);
+        line.put(label, where);
+        line.give_back_place();
     }
     template <ReadText T>
     [[gnu::always_inline]] void put(const T& text, CallSite where = CallSite::current()) {
-        put_read_text(Text(text), where);
+        Line line(*this);
+        line.put(text, where);
+        line.give_back_place();
     }
     [[gnu::always_inline]] void put(std::int32_t value, CallSite where = CallSite::current()) {
-        const std::size_t size = number_text_size(value);
-        if (goes_straight(size)) [[likely]] {
-            render_number_text(value, size, at_);
-            at_ += size;
-            return;
-        }
-        put_item_by_item(number_text(value).text(), where);
+        Line line(*this);
+        line.put(value, where);
+        line.give_back_place();
     }
-    // The line's end, which fails at its own call. One test goes straight:
-    // the line went straight and the room holds another after it.
     [[gnu::always_inline]] void end_line(CallSite where = CallSite::current()) {
-        char* const at = at_;
-        if (at + 2 <= last_line_start_) [[likely]] {
-            std::memcpy(at, "\r\n", 2);
-            at_ = at + 2;
-            straight_end_ = at + 2 + straight_width_;
-            return;
-        }
-        end_line_item_by_item(where);
+        Line(*this).end(where);
     }
 
     // The ending's own bytes (error report, "*Break*", the key prompt). A
@@ -128,14 +192,6 @@ private:
         }
     }
 
-    [[gnu::always_inline]] void put_read_text(Text bytes, CallSite where) {
-        if (goes_straight(bytes.size()) && redirected_bytes::all_ordinary(bytes)) [[likely]] {
-            copy_item(at_, bytes);
-            at_ += bytes.size();
-            return;
-        }
-        put_item_by_item(bytes, where);
-    }
     // Whether an item of `size` ordinary bytes goes straight into the buffer:
     // the line is written straight, and the item fits on what is left of it,
     // so the fit rule would write no line end before it.

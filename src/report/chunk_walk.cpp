@@ -82,8 +82,8 @@ const DispatchRow& row_for(const FourCC& chunk_id) {
 
 WalkNext report_chunk(ReportSession& s, const DispatchRow& row, const Chunk& chunk) {
     if (row.report) return row.report(s, chunk);
-    s.put(row.note, row.site);
-    s.end_line(row.site);
+    auto line = s.put(row.note, row.site);
+    line.end(row.site);
     return WalkNext::next_chunk;
 }
 
@@ -102,15 +102,15 @@ namespace {
 
 void print_opening_lines(ReportSession& s, const RiffHeader& riff) {
     s.put_blank_lines(2);
-    s.put("Vornelix V1.00");
-    s.end_line();
-    s.put("RIFF data = ");
-    s.put(field_text(riff.signature));
-    s.put(", Length =");
-    s.put(riff.length.value());
-    s.put(", Chunk = ");
-    s.put(field_text(riff.form_type));
-    s.end_line();
+    auto title = s.put("Vornelix V1.00");
+    title.end();
+    auto line = s.put("RIFF data = ");
+    line.put(field_text(riff.signature));
+    line.put(", Length =");
+    line.put(riff.length.value());
+    line.put(", Chunk = ");
+    line.put(field_text(riff.form_type));
+    line.end();
 }
 
 Chunk read_chunk(ReportSession& s) {
@@ -119,11 +119,11 @@ Chunk read_chunk(ReportSession& s) {
     s.read_bytes(&chunk.header, sizeof chunk.header, header_site);
     const std::int32_t length = chunk.header.length.value();
     s.findings().header_read({chunk.header_offset, chunk.header.id, length}, sizeof chunk.header);
-    s.put(chunk_line_id, chunk_line_site);
-    s.put(field_text(chunk.header.id));
-    s.put(chunk_line_length);
-    s.put(length);
-    s.end_line();
+    auto line = s.put(chunk_line_id, chunk_line_site);
+    line.put(field_text(chunk.header.id));
+    line.put(chunk_line_length);
+    line.put(length);
+    line.end();
     chunk.next_position =
         next_chunk_position(s.offset(header_end_site), length, s.largest_position());
     return chunk;
@@ -157,10 +157,10 @@ void chunk_walk(ReportSession& s, const FileName& name, const FileOpener& open) 
     }
 
     s.close();
-    s.put("Task complete.");
-    s.end_line();
-    s.put("Suggested use VORNELIX filename.AVI > filename.HDR");
-    s.end_line();
+    auto complete = s.put("Task complete.");
+    complete.end();
+    auto suggestion = s.put("Suggested use VORNELIX filename.AVI > filename.HDR");
+    suggestion.end();
 }
 
 }  // namespace vornelix

@@ -8,8 +8,8 @@ namespace vornelix {
 void report_flag_notes(ReportSession& s, std::int32_t flags, std::span<const FlagNote> notes) {
     for (const FlagNote& note : notes) {
         if ((flags & note.mask) <= 0) continue;
-        s.put(note.note);
-        s.end_line();
+        auto line = s.put(note.note);
+        line.end();
     }
 }
 

@@ -55,9 +55,9 @@ template <const auto& layout, std::size_t index>
     constexpr FieldForm form = row.form;
     if constexpr (form == FieldForm::code) {
         const FourCC field = fields.read<FourCC>(row);
-        s.put(row.label);
-        s.put(field_text(field));
-        s.end_line();
+        auto line = s.put_after_read(row.label);
+        line.put(field_text(field));
+        line.end();
         return 0;
     } else {
         std::int32_t value;
@@ -67,12 +67,12 @@ template <const auto& layout, std::size_t index>
             value = char_code(field_text(fields.read<ByteField<1>>(row)));
         else
             value = fields.read<Long>(row).value();
-        s.put(row.label);
+        auto line = s.put_after_read(row.label);
         if constexpr (form == FieldForm::flags)
-            s.put(hex_text(value).text());
+            line.put(hex_text(value).text());
         else
-            s.put(value);
-        s.end_line();
+            line.put(value);
+        line.end();
         if constexpr (form == FieldForm::flags) report_flag_notes(s, value, row.notes);
         return value;
     }

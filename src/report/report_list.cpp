@@ -7,9 +7,9 @@ namespace vornelix {
 WalkNext report_list(ReportSession& s, const Chunk&) {
     FourCC list_type;
     s.read_bytes(&list_type, sizeof list_type);
-    s.put("CHUNK type = ");
-    s.put(field_text(list_type));
-    s.end_line();
+    auto line = s.put("CHUNK type = ");
+    line.put(field_text(list_type));
+    line.end();
     return WalkNext::read_on;
 }
 

@@ -5,8 +5,8 @@
 namespace vornelix {
 
 WalkNext report_other(ReportSession& s, const Chunk& chunk) {
-    s.put("Unknown CHUNK type");
-    s.end_line();
+    auto line = s.put("Unknown CHUNK type");
+    line.end();
     // A negative length, or the all-zero header read past the end of the file
     // (or zero filler), ends the walk; any other empty chunk, such as a dropped
     // frame, is stepped over.

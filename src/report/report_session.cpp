@@ -7,13 +7,13 @@ namespace vornelix {
 void ReportSession::open(const FileName& name, const FileOpener& opener, CallSite where) {
     begin_step(where);
     findings_.begin((file_ = opener(name, where, keys_)).regular_file_size());  // -1: not regular
-    end_step();
+
 }
 
 void ReportSession::put_blank_lines(int count, CallSite where) {
     begin_step(where);
     for (int line = 0; line < count; ++line) out_.end_line(where);
-    end_step();
+
 }
 
 void ReportSession::flush_before_wait(CallSite where) {
@@ -50,6 +50,10 @@ void ReportSession::begin_ending(bool by_break) {
         }
     }
     ending_ = true;
+}
+
+void ReportSession::fetch_requests(CallSite where) {
+    if (keys_.requests_waiting()) act_on_requests(where);
 }
 
 }  // namespace vornelix

@@ -61,26 +61,29 @@ public:
     void read_bytes(void* field, std::size_t n, CallSite where = CallSite::current()) {
         begin_step(where);
         read(field, n, where);
-        end_step();
     }
-    // The read at the start of a field's line: it and the line are one step.
+    // The read at the start of a field's line: it and the line are one step,
+    // whose line begins with put_after_read().
     void read_for_line(void* field, std::size_t n, CallSite where = CallSite::current()) {
         begin_step(where);
         read(field, n, where);
     }
     // The same for a record's first line, reading all n bytes of it, when the
-    // input holds them ready: then no read of them can wait or fail. False,
-    // with nothing read, otherwise; the step is begun either way.
+    // input holds them ready: then no read of them can wait or fail, and the
+    // step's look at the requests may follow it, as nothing of it shows.
+    // False, with nothing read and no step begun, otherwise: the first
+    // field's read_for_line() begins it, so that a step looks only once.
     bool read_held_for_line(void* record, std::size_t n, CallSite where = CallSite::current()) {
+        if (!file_.read_held(record, n)) return false;
         begin_step(where);
-        return file_.read_held(record, n);
+        return true;
     }
-    // The step of a line whose field came with such a record.
+    // The step of a line whose field came with such a record; its line
+    // begins with put_after_read().
     void begin_line(CallSite where = CallSite::current()) { begin_step(where); }
     // The 0-based offset of the next byte to be read: the bytes before it.
     std::int64_t offset(CallSite where = CallSite::current()) {
         begin_step(where);
-        end_step();
         return file_.offset(where);
     }
     std::int64_t largest_position() const { return file_.largest_position(); }
@@ -90,35 +93,46 @@ public:
     void seek_to_position(std::int64_t p, CallSite where = CallSite::current()) {
         begin_step(where);
         file_.seek_to_position(p, where);
-        end_step();
     }
     void close(CallSite where = CallSite::current()) {
         begin_step(where);
         file_.close(where);
-        end_step();
     }
 
     // A line is one step, from its first put to its end, put through the
-    // output's line cursor. Labels keep what was settled about them at
-    // compile time; other texts are looked at as they are put.
-    [[gnu::always_inline]] void put(Label label, CallSite where = CallSite::current()) {
+    // output's line cursor: the first item is put here, which begins the
+    // step, and the line it gives takes the rest and the end. Labels keep
+    // what was settled about them at compile time; other texts are looked at
+    // as they are put.
+    using Line = ReportOutput::Line;
+    [[gnu::always_inline]] Line put(Label label, CallSite where = CallSite::current()) {
         begin_step(where);
-        out_.put(label, where);
+        return put_after_read(label, where);
     }
     template <ReadText T>
-    [[gnu::always_inline]] void put(const T& text, CallSite where = CallSite::current()) {
+    [[gnu::always_inline]] Line put(const T& text, CallSite where = CallSite::current()) {
         begin_step(where);
-        out_.put(text, where);
+        Line line(out_);
+        line.put(text, where);
+        return line;
     }
-    [[gnu::always_inline]] void put(std::int32_t value, CallSite where = CallSite::current()) {
+    [[gnu::always_inline]] Line put(std::int32_t value, CallSite where = CallSite::current()) {
         begin_step(where);
-        out_.put(value, where);
+        Line line(out_);
+        line.put(value, where);
+        return line;
+    }
+    // The first item of a field's line, in the step that its read (or
+    // begin_line()) began.
+    [[gnu::always_inline]] Line put_after_read(Label label, CallSite where = CallSite::current()) {
+        Line line(out_);
+        line.put(label, where);
+        return line;
     }
     // An empty line is a step of its own.
     [[gnu::always_inline]] void end_line(CallSite where = CallSite::current()) {
         begin_step(where);
         out_.end_line(where);
-        end_step();
     }
 
     // Empty lines, `count` of them in one step.
@@ -141,12 +155,15 @@ public:
     const WalkFindings& findings() const { return findings_; }
 
 private:
+    // Every step begins here, and nothing needs to mark its end: a line
+    // after its field's read begins with put_after_read(), and the session's
+    // operations are not called within a line.
     void begin_step(CallSite where) {
-        if (!at_step_start_) return;
-        if (keys_.requests_waiting()) act_on_requests(where);
-        at_step_start_ = false;
+        // Only the look at the flag stays in the step: the fetch, rare, is
+        // out of line, and takes nothing of the step's registers.
+        if (keys_.request_posted()) [[unlikely]] fetch_requests(where);
     }
-    void end_step() { at_step_start_ = true; }
+    [[gnu::noinline]] void fetch_requests(CallSite where);
     void act_on_requests(CallSite where);
     void read(void* field, std::size_t n, CallSite where) {
         if (file_.read_would_wait(n, where)) flush_before_wait(where);
@@ -157,7 +174,6 @@ private:
     BreakWatch& keys_;
     BinaryFile file_;
     WalkFindings findings_;
-    bool at_step_start_ = true;
     bool ending_ = false;
 };
 

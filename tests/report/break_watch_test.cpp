@@ -67,8 +67,8 @@ std::optional<EndingReason> step(const std::function<void()>& run) {
 
 std::optional<EndingReason> put_line(ReportSession& s, const char* line = "a line") {
     return step([&] {
-        s.put(line);
-        s.end_line();
+        auto whole = s.put(line);
+        whole.end();
     });
 }
 
@@ -147,10 +147,10 @@ TEST(BreakWatch, ALineAndTheReadBeforeItAreOneStep) {
         char field[4];
         s.read_for_line(field, 4);
         watch.post({.break_run = true});
-        s.put("Field = ");
-        s.put(vornelix::Text(field, 4));
-        s.put(7);
-        s.end_line();
+        auto line = s.put_after_read("Field = ");
+        line.put(vornelix::Text(field, 4));
+        line.put(7);
+        line.end();
     });
     EXPECT_EQ(whole_line, std::nullopt);
     EXPECT_EQ(step([&] { s.put_blank_lines(2); }), EndingReason::user_break);
@@ -218,7 +218,7 @@ TEST(BreakWatch, PauseWaitsUntilTheNextRequest) {
                 watch.post({.pause = true});
             }
         });
-        const auto ending = step([&] { output.session.put(""); });
+        const auto ending = step([&] { static_cast<void>(output.session.put("")); });
         keyboard.join();
         EXPECT_EQ(ending, c.ending);
         EXPECT_EQ(output.sink.bytes(), "before the pause\r\n");

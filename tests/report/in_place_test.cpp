@@ -99,8 +99,8 @@ TEST(InPlace, RequestIsActedOnAtTheNextStep) {
         vornelix::BreakWatch keys;
         vornelix::ReportSession session{out, keys};
         void line(vornelix::Label text) {
-            session.put(text);
-            session.end_line();
+            auto whole = session.put(text);
+            whole.end();
         }
     };
     constexpr vornelix::Label first = "first";
