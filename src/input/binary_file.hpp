@@ -109,9 +109,12 @@ private:
     // would not read them.
     const unsigned char* held_ahead(std::size_t n) const {
         const std::int64_t from = offset_ - window_start_;
+        // A closed file holds no bytes (window_size_ is 0 whenever fd_ is
+        // below 0), so only a read of none needs the look at fd_: for a
+        // field's fixed size, that is settled at compile time.
         // The read-ahead of a file may reach past its largest position: such
         // a read takes the slow path, which raises error 63.
-        if (fd_ < 0 || from < 0 || static_cast<std::size_t>(from) + n > window_size_ ||
+        if ((n == 0 && fd_ < 0) || from < 0 || static_cast<std::size_t>(from) + n > window_size_ ||
             static_cast<std::int64_t>(n) > largest_position_ - offset_)
             return nullptr;
         return window_.get() + from;

@@ -28,15 +28,18 @@ public:
 
     // A header read at `header_offset`, `header_size` bytes (the RIFF header's
     // 12, a chunk's 8), whose body's length counts from 8 bytes after its start.
+    // Inline: the walk tells every chunk. A header lying whole in the file
+    // (an offset is never negative, so the size is known) is the usual case,
+    // and one test settles it; a negative length cannot then run past, as
+    // the body's count starts at most at the file's end.
     void header_read(const ChunkSeen& chunk, std::int64_t header_size) {
-        if (size_ < 0 || chunk.header_offset >= size_) return;
-        if (chunk.header_offset + header_size > size_) {
-            if (!cut_header_) cut_header_ = chunk.header_offset;
+        if (chunk.header_offset + header_size <= size_) [[likely]] {
+            if (chunk.header_offset + 8 + chunk.length > size_) [[unlikely]]
+                ran_past_end(chunk);
             return;
         }
-        // Inline: the walk tells every chunk, and a whole file's never runs past.
-        if (chunk.length >= 0 && chunk.header_offset + 8 + chunk.length > size_) [[unlikely]]
-            ran_past_end(chunk);
+        if (size_ < 0 || chunk.header_offset >= size_) return;
+        if (!cut_header_) cut_header_ = chunk.header_offset;
     }
     // The walk ended after this chunk: with bytes of the file unread when
     // its header lies whole before the file's end.
