@@ -166,6 +166,8 @@ private:
     [[gnu::noinline]] void fetch_requests(CallSite where);
     void act_on_requests(CallSite where);
     void read(void* field, std::size_t n, CallSite where) {
+        // Bytes held already can neither wait nor fail: nothing to ask first.
+        if (file_.read_held(field, n)) return;
         if (file_.read_would_wait(n, where)) flush_before_wait(where);
         file_.read_bytes(field, n, where);
     }
