@@ -103,12 +103,7 @@ public:
         void give_back_place() { out_.at_ = at_; }
 
     private:
-        // Whether an item of `size` ordinary bytes goes straight into the
-        // buffer: the line is written straight, and the item fits on what is
-        // left of it, so the fit rule would write no line end before it.
-        bool fits(std::size_t size) const {
-            return static_cast<std::ptrdiff_t>(size) <= end_ - at_;
-        }
+        bool fits(std::size_t size) const { return fits_straight(size, at_, end_); }
         void copy(Text bytes) {
             copy_item(at_, bytes);
             advance(bytes.size());
@@ -130,20 +125,14 @@ public:
 
     // A line's items one call each, and its end.
     [[gnu::always_inline]] void put(Label label, CallSite where = CallSite::current()) {
-        Line line(*this);
-        line.put(label, where);
-        line.give_back_place();
+        put_one(label, where);
     }
     template <ReadText T>
     [[gnu::always_inline]] void put(const T& text, CallSite where = CallSite::current()) {
-        Line line(*this);
-        line.put(text, where);
-        line.give_back_place();
+        put_one(text, where);
     }
     [[gnu::always_inline]] void put(std::int32_t value, CallSite where = CallSite::current()) {
-        Line line(*this);
-        line.put(value, where);
-        line.give_back_place();
+        put_one(value, where);
     }
     [[gnu::always_inline]] void end_line(CallSite where = CallSite::current()) {
         Line(*this).end(where);
@@ -192,11 +181,20 @@ private:
         }
     }
 
-    // Whether an item of `size` ordinary bytes goes straight into the buffer:
-    // the line is written straight, and the item fits on what is left of it,
-    // so the fit rule would write no line end before it.
-    bool goes_straight(std::size_t size) const {
-        return static_cast<std::ptrdiff_t>(size) <= straight_end_ - at_;
+    // Whether an item of `size` ordinary bytes goes straight into the buffer
+    // at `at`: the line is written straight (`end` is how far it may go), and
+    // the item fits on what is left of it, so the fit rule would write no
+    // line end before it.
+    static bool fits_straight(std::size_t size, const char* at, const char* end) {
+        return static_cast<std::ptrdiff_t>(size) <= end - at;
+    }
+    bool goes_straight(std::size_t size) const { return fits_straight(size, at_, straight_end_); }
+    // One item as a line of its own calls: the cursor has its place after it.
+    template <typename Item>
+    [[gnu::always_inline]] void put_one(const Item& item, CallSite where) {
+        Line line(*this);
+        line.put(item, where);
+        line.give_back_place();
     }
 
     // The general way, beside the straight one above: the line's start when

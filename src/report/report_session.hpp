@@ -107,27 +107,21 @@ public:
     using Line = ReportOutput::Line;
     [[gnu::always_inline]] Line put(Label label, CallSite where = CallSite::current()) {
         begin_step(where);
-        return put_after_read(label, where);
+        return first_item(label, where);
     }
     template <ReadText T>
     [[gnu::always_inline]] Line put(const T& text, CallSite where = CallSite::current()) {
         begin_step(where);
-        Line line(out_);
-        line.put(text, where);
-        return line;
+        return first_item(text, where);
     }
     [[gnu::always_inline]] Line put(std::int32_t value, CallSite where = CallSite::current()) {
         begin_step(where);
-        Line line(out_);
-        line.put(value, where);
-        return line;
+        return first_item(value, where);
     }
     // The first item of a field's line, in the step that its read (or
     // begin_line()) began.
     [[gnu::always_inline]] Line put_after_read(Label label, CallSite where = CallSite::current()) {
-        Line line(out_);
-        line.put(label, where);
-        return line;
+        return first_item(label, where);
     }
     // An empty line is a step of its own.
     [[gnu::always_inline]] void end_line(CallSite where = CallSite::current()) {
@@ -164,6 +158,13 @@ private:
         if (keys_.request_posted()) [[unlikely]] fetch_requests(where);
     }
     [[gnu::noinline]] void fetch_requests(CallSite where);
+    // A line begun with its first item, through the output's cursor.
+    template <typename Item>
+    [[gnu::always_inline]] Line first_item(const Item& item, CallSite where) {
+        Line line(out_);
+        line.put(item, where);
+        return line;
+    }
     void act_on_requests(CallSite where);
     void read(void* field, std::size_t n, CallSite where) {
         // Bytes held already can neither wait nor fail: nothing to ask first.
