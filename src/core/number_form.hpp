@@ -114,6 +114,21 @@ template <int Digits>
     }
 }
 
+// The `digits` digits of `value` (three to ten: its count()) at `into`.
+[[gnu::always_inline]] inline void render_long_digits(std::uint32_t value, std::size_t digits,
+                                                      char* into) {
+    switch (digits) {
+    case 3: return render_digits<3>(value, into);
+    case 4: return render_digits<4>(value, into);
+    case 5: return render_digits<5>(value, into);
+    case 6: return render_digits<6>(value, into);
+    case 7: return render_digits<7>(value, into);
+    case 8: return render_digits<8>(value, into);
+    case 9: return render_digits<9>(value, into);
+    default: return render_digits<10>(value, into);
+    }
+}
+
 }  // namespace number_digits
 
 // Writes the `size` bytes of the number text of `value` at `into`; `size` is
@@ -136,16 +151,7 @@ inline void render_number_text(std::int32_t value, std::size_t size, char* into)
         return;
     }
     into[size - 1] = ' ';
-    switch (size - 2) {
-    case 3: return render_digits<3>(magnitude, digits);
-    case 4: return render_digits<4>(magnitude, digits);
-    case 5: return render_digits<5>(magnitude, digits);
-    case 6: return render_digits<6>(magnitude, digits);
-    case 7: return render_digits<7>(magnitude, digits);
-    case 8: return render_digits<8>(magnitude, digits);
-    case 9: return render_digits<9>(magnitude, digits);
-    default: return render_digits<10>(magnitude, digits);
-    }
+    number_digits::render_long_digits(magnitude, size - 2, digits);
 }
 
 inline NumberText number_text(std::int32_t value) {

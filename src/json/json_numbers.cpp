@@ -7,30 +7,12 @@ namespace vornelix {
 
 char* put_more_decimal(char* at, std::uint64_t value) {
     if (value > 0xFFFFFFFFu) return std::to_chars(at, at + 20, value).ptr;
-    auto v = static_cast<std::uint32_t>(value);
-    const char* const pairs = number_digits::pairs.data();
-    char* const end = at + number_digits::count(v);
-    char* p = end;
-    // Four digits a step, their two pairs made side by side.
-    while (v >= 10000) {
-        const std::uint32_t q = v / 10000, four = v - q * 10000;
-        const std::uint32_t high = four / 100, low = four - high * 100;
-        std::memcpy(p - 2, pairs + 2 * low, 2);
-        std::memcpy(p - 4, pairs + 2 * high, 2);
-        p -= 4;
-        v = q;
-    }
-    if (v >= 100) {
-        const std::uint32_t q = v / 100;
-        std::memcpy(p - 2, pairs + 2 * (v - q * 100), 2);
-        p -= 2;
-        v = q;
-    }
-    if (v >= 10)
-        std::memcpy(p - 2, pairs + 2 * v, 2);
-    else
-        p[-1] = static_cast<char>('0' + v);
-    return end;
+    // One or two digits are put_decimal()'s own; the long form starts at three.
+    if (value < 100) return put_decimal(at, value);
+    const auto v = static_cast<std::uint32_t>(value);
+    const std::size_t digits = number_digits::count(v);
+    number_digits::render_long_digits(v, digits, at);
+    return at + digits;
 }
 
 char* RisingNumber::put_past_base(char* at, std::uint64_t v) {
