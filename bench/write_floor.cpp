@@ -3,7 +3,10 @@
 // filled once before the first write. Nothing is made per byte, so its time is
 // the system's cost of taking that many bytes in writes of that size.
 //
-//   write_floor BYTES [BUFFER]      BUFFER: 1048576 (1 MiB) unless given
+//   write_floor [--allocate] BYTES [BUFFER]      BUFFER: 1048576 (1 MiB) unless given
+//
+// --allocate: the room of each write is allocated first, as the program's
+// ring does into a file on ext4, so its time is that way's floor.
 //
 // The buffer holds report-like text (short lines of letters and digits), so
 // the file or pipe receives bytes of the same kind as a report's.
@@ -14,6 +17,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include "output/file_space.hpp"
 
 namespace {
 
@@ -52,15 +57,20 @@ bool write_whole(const char* bytes, std::size_t n) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const bool allocate = argc > 1 && std::strcmp(argv[1], "--allocate") == 0;
+    if (allocate) --argc, ++argv;
     long long total = 0, buffer_size = default_buffer;
     if (argc < 2 || argc > 3 || !parse_count(argv[1], 0, total) ||
         (argc == 3 && !parse_count(argv[2], 1, buffer_size))) {
-        std::fprintf(stderr, "usage: write_floor BYTES [BUFFER]\n");
+        std::fprintf(stderr, "usage: write_floor [--allocate] BYTES [BUFFER]\n");
         return 2;
     }
     const std::vector<char> buffer = report_like_text(static_cast<std::size_t>(buffer_size));
+    vornelix::FileSpace space =
+        allocate ? vornelix::FileSpace::for_descriptor(STDOUT_FILENO) : vornelix::FileSpace();
     while (total > 0) {
         const long long step = total < buffer_size ? total : buffer_size;
+        space.allocate_next(static_cast<std::size_t>(step));
         if (!write_whole(buffer.data(), static_cast<std::size_t>(step))) {
             std::fprintf(stderr, "write_floor: %s\n", std::strerror(errno));
             return 1;

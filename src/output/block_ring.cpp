@@ -15,8 +15,9 @@ constexpr std::size_t ring_block_size = 1024 * 1024;
 
 }  // namespace
 
-BlockRing::BlockRing(ByteSink& sink, std::size_t block_size)
+BlockRing::BlockRing(ByteSink& sink, std::size_t block_size, FileSpace space)
     : sink_(sink),
+      space_(space),
       block_size_(block_size),
       // Whole pages, as the allocator gives them: a report of one block
       // touches that block only.
@@ -82,7 +83,9 @@ void BlockRing::write_blocks() {
         std::exception_ptr failed;
         if (!dropped) {
             try {
-                sink_.write(Text(block(sequence), sizes_[sequence % block_count]));
+                const std::size_t size = sizes_[sequence % block_count];
+                space_.allocate_next(size);
+                sink_.write(Text(block(sequence), size));
             } catch (...) {
                 failed = std::current_exception();
             }
@@ -101,7 +104,7 @@ std::unique_ptr<BlockRing> ring_for_file(int fd, ByteSink& sink) {
     struct stat status;
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return nullptr;
     try {
-        return std::make_unique<BlockRing>(sink, ring_block_size);
+        return std::make_unique<BlockRing>(sink, ring_block_size, FileSpace::for_descriptor(fd));
     } catch (const std::bad_alloc&) {
         return nullptr;
     }

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "output/byte_sink.hpp"
+#include "output/file_space.hpp"
 
 namespace vornelix {
 
@@ -33,7 +34,9 @@ public:
     // with the first full block: a report that never fills one is written at
     // its drains, in its own thread, and starts none. When no thread can be
     // had, each block is written in the report's thread as it is handed over.
-    BlockRing(ByteSink& sink, std::size_t block_size);
+    // The writing thread has the room of each block in `space` before it
+    // writes the block.
+    BlockRing(ByteSink& sink, std::size_t block_size, FileSpace space = {});
     BlockRing(const BlockRing&) = delete;
     BlockRing& operator=(const BlockRing&) = delete;
     // Writes what was handed over, then ends the thread.
@@ -68,6 +71,7 @@ private:
     };
 
     ByteSink& sink_;
+    FileSpace space_;
     const std::size_t block_size_;
     std::unique_ptr<char[], PagesFree> blocks_;
 

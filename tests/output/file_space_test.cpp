@@ -1,0 +1,139 @@
+#include "output/file_space.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/vfs.h>
+#include <unistd.h>
+
+#include "output/block_ring.hpp"
+#include "output/fd_sink.hpp"
+#include "output/output_buffer.hpp"
+#include "temp_dir.hpp"
+
+namespace vornelix {
+namespace {
+
+constexpr off_t mib = 1024 * 1024;
+
+// The bytes of the disk that a file takes, by its allocated blocks.
+off_t taken(int fd) {
+    struct stat status;
+    EXPECT_EQ(::fstat(fd, &status), 0);
+    return static_cast<off_t>(status.st_blocks) * 512;
+}
+
+off_t size_of(int fd) {
+    struct stat status;
+    EXPECT_EQ(::fstat(fd, &status), 0);
+    return status.st_size;
+}
+
+// The allocation is ext4's; elsewhere the space allocates nothing, which
+// these cases could not tell from a fault.
+bool on_ext4(const std::string& directory) {
+    struct statfs file_system;
+    return ::statfs(directory.c_str(), &file_system) == 0 && file_system.f_type == 0xEF53;
+}
+
+// The file size limit for one case, put back afterwards.
+class SizeLimit {
+public:
+    explicit SizeLimit(off_t limit) {
+        ::getrlimit(RLIMIT_FSIZE, &before_);
+        if (limit == 0) return;
+        struct rlimit lowered = before_;
+        lowered.rlim_cur = static_cast<rlim_t>(limit);
+        set_ = ::setrlimit(RLIMIT_FSIZE, &lowered) == 0;
+    }
+    ~SizeLimit() {
+        if (set_) ::setrlimit(RLIMIT_FSIZE, &before_);
+    }
+    bool set() const { return set_; }
+
+private:
+    struct rlimit before_;
+    bool set_ = false;
+};
+
+// Where the next megabyte is allocated, for where the next write would put
+// it: past the end, never in a hole inside the file, never past the size
+// limit; the size stays, and errno is the caller's.
+TEST(FileSpace, AllocatesWhatTheNextWritePutsPastTheEndOfTheFileOnly) {
+    harness::TempDir dir;
+    if (!on_ext4(dir.path())) GTEST_SKIP() << "the temporary directory is not on ext4";
+    struct Case {
+        const char* name;
+        off_t sparse_size;  // the file's size before, all of it a hole
+        int access;         // O_WRONLY, O_WRONLY | O_APPEND (its offset at 0), O_RDONLY
+        off_t size_limit;   // 0 for none
+        off_t least, most;  // what the file takes afterwards
+    };
+    const Case cases[] = {
+        {"an empty file at its end", 0, O_WRONLY, 0, mib, mib + 64 * 1024},
+        {"a sparse file at its start", 8 * mib, O_WRONLY, 0, 0, 0},
+        {"a sparse file appended to", 8 * mib, O_WRONLY | O_APPEND, 0, mib, mib + 64 * 1024},
+        {"an empty file under a lower size limit", 0, O_WRONLY, 256 * 1024, 256 * 1024, 256 * 1024 + 4096},
+        {"a file at its size limit", 8 * mib, O_WRONLY | O_APPEND, 8 * mib, 0, 0},
+        // The allocation fails; the caller's errno stays.
+        {"a file open only for reading", 0, O_RDONLY, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.write(std::string("space-") + c.name, "");
+        ASSERT_EQ(::truncate(path.c_str(), c.sparse_size), 0);
+        const int fd = ::open(path.c_str(), c.access);
+        ASSERT_GE(fd, 0);
+        const SizeLimit limit(c.size_limit);
+        ASSERT_EQ(limit.set(), c.size_limit != 0);
+        FileSpace space = FileSpace::for_descriptor(fd);
+        errno = EDOM;
+        space.allocate_next(mib);
+        EXPECT_EQ(errno, EDOM);
+        EXPECT_EQ(size_of(fd), c.sparse_size);
+        EXPECT_GE(taken(fd), c.least);
+        EXPECT_LE(taken(fd), c.most);
+        // Nothing inside the file: its first data, if any, lies at its old end.
+        const off_t data = ::lseek(fd, 0, SEEK_DATA);
+        if (data >= 0) {
+            EXPECT_GE(data, c.sparse_size);
+        }
+        ::close(fd);
+    }
+}
+
+// A report of several blocks, the last one short, written through the ring
+// into a file takes the same disk as its bytes written plainly: no block is
+// left allocated past the end.
+TEST(FileSpace, AReportThroughTheRingTakesNoMoreDiskThanItsBytes) {
+    harness::TempDir dir;
+    if (!on_ext4(dir.path())) GTEST_SKIP() << "the temporary directory is not on ext4";
+    constexpr std::size_t block = 256 * 1024;
+    std::string bytes(5 * block + 1000, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>('a' + i % 23);
+
+    const std::string through_ring = dir.write("ring", "");
+    const int fd = ::open(through_ring.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    {
+        FdSink sink(fd);
+        BlockRing ring(sink, block, FileSpace::for_descriptor(fd));
+        OutputBuffer buffer(ring);
+        buffer.put(Text(bytes));
+        buffer.flush();
+    }
+    const std::string plain = dir.write("plain", bytes);
+    const int plain_fd = ::open(plain.c_str(), O_RDONLY);
+    ASSERT_GE(plain_fd, 0);
+    EXPECT_EQ(harness::read_file(through_ring), bytes);
+    EXPECT_LE(taken(fd), taken(plain_fd) + 4096);
+    ::close(plain_fd);
+    ::close(fd);
+}
+
+}  // namespace
+}  // namespace vornelix
