@@ -1,5 +1,6 @@
 #include "output/block_ring.hpp"
 
+#include <cstring>
 #include <new>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -33,27 +34,28 @@ BlockRing::~BlockRing() {
     thread_.join();
 }
 
-void BlockRing::hand_over(std::size_t size, char*& filling) {
+void BlockRing::hand_over(Text bytes) {
     if (!std::exchange(started_, true)) {
         try {
             thread_ = std::thread(&BlockRing::write_blocks, this);
         } catch (const std::system_error&) {
         }
     }
-    if (!thread_.joinable()) return write_here(size, filling);
+    if (!thread_.joinable()) return write_here(bytes);
+    // This sequence's block came back before the last hand-over returned.
+    std::memcpy(block(handed_), bytes.data(), bytes.size());
     std::unique_lock lock(mutex_);
-    sizes_[handed_ % block_count] = size;
+    sizes_[handed_ % block_count] = bytes.size();
     ++handed_;
     handed_over_.notify_one();
-    // The next block to fill is the one handed over block_count blocks ago.
+    // The next block to copy into is the one handed over block_count blocks ago.
     came_back_.wait(lock, [&] { return done_ + block_count > handed_; });
-    filling = block(handed_);
     if (failure_ && failed_block_ + block_count <= handed_) raise_failure(lock);
 }
 
-void BlockRing::drain(std::size_t size, char*& filling) {
-    if (!thread_.joinable()) return write_here(size, filling);
-    if (size > 0) hand_over(size, filling);
+void BlockRing::drain(Text bytes) {
+    if (!thread_.joinable()) return write_here(bytes);
+    if (!bytes.empty()) hand_over(bytes);
     std::unique_lock lock(mutex_);
     came_back_.wait(lock, [&] { return done_ == handed_; });
     if (failure_) raise_failure(lock);

@@ -1,5 +1,5 @@
-// A ring of output blocks and the thread that writes them: the report fills
-// one block while the kernel takes the ones before it into the file.
+// A ring of output blocks and the thread that writes them: the report makes
+// its next block while the kernel takes the ones before it into the file.
 #pragma once
 
 #include <condition_variable>
@@ -15,10 +15,13 @@
 
 namespace vornelix {
 
-// The report's thread fills the blocks in turn and hands each over whole; the
-// writing thread gives them to the sink in the same order. A block is never
-// touched by the report between its hand-over and its return, so the two
-// threads never share a line of memory but at the hand-over itself.
+// The report makes its lines in a block of its own (the output buffer's), and
+// hands each full one over: the ring copies it whole into its next free block,
+// and the writing thread gives the ring's blocks to the sink in the same order.
+// A ring block is never touched by the report between its hand-over and its
+// return. One copy of a whole block costs the report much less than making its
+// lines straight into memory that the writing thread's core has just read:
+// there each of its many small stores waits for its line to come back.
 //
 // A failed write is raised in the report's thread, always at the same point of
 // the report for the same failure: when the block that failed comes round
@@ -28,7 +31,7 @@ namespace vornelix {
 // written again.
 class BlockRing {
 public:
-    static constexpr std::size_t block_count = 4;
+    static constexpr std::size_t block_count = 3;
 
     // Throws std::bad_alloc when the blocks cannot be had. The thread starts
     // with the first full block: a report that never fills one is written at
@@ -42,25 +45,24 @@ public:
     // Writes what was handed over, then ends the thread.
     ~BlockRing();
 
+    // The most bytes handed over at once.
     std::size_t block_size() const { return block_size_; }
-    // The block to fill first.
-    char* first_block() const { return block(0); }
-    // The first `size` bytes of `filling` go to the sink; `filling` becomes
-    // the next block to fill once that one has come back, even when this
-    // throws the sink's failure of an earlier block.
-    void hand_over(std::size_t size, char*& filling);
-    // The first `size` bytes of `filling` (none when 0) and every block
-    // handed over before them reach the sink; throws the sink's failure not
-    // yet raised. A report that never filled a block writes here, in its
-    // own thread, and starts none.
-    void drain(std::size_t size, char*& filling);
+    // `bytes` (at most a block) go to the sink, copied into the ring; the
+    // caller may fill their place again at once, even when this throws the
+    // sink's failure of an earlier block.
+    void hand_over(Text bytes);
+    // `bytes` (at most a block; none at all) and every block handed over
+    // before them reach the sink; throws the sink's failure not yet raised.
+    // A report that never filled a block writes here, in its own thread, and
+    // starts none.
+    void drain(Text bytes);
 
 private:
     char* block(std::size_t sequence) const { return blocks_.get() + (sequence % block_count) * block_size_; }
     void write_blocks();
-    // The first `size` bytes of `filling`, in the report's own thread.
-    void write_here(std::size_t size, const char* filling) {
-        if (size > 0) sink_.write(Text(filling, size));
+    // In the report's own thread.
+    void write_here(Text bytes) {
+        if (!bytes.empty()) sink_.write(bytes);
     }
     // Throws the failure after the blocks handed over with it have been dropped.
     [[noreturn]] void raise_failure(std::unique_lock<std::mutex>& lock);

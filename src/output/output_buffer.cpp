@@ -5,12 +5,10 @@ namespace vornelix {
 void OutputBuffer::put_past_end(Text bytes) {
     hand_over_held();
     if (bytes.size() > limit_ && ring_) {
-        // The ring's blocks are the only way to its sink: the item fills them in turn.
+        // The ring is the only way to its sink: the item goes a block at a time.
         while (bytes.size() > limit_) {
-            std::memcpy(data_, bytes.data(), limit_);
-            used_ = limit_;
+            ring_->hand_over(bytes.substr(0, limit_));
             bytes.remove_prefix(limit_);
-            hand_over_held();
         }
     } else if (bytes.size() > limit_) {
         sink_->write(bytes);

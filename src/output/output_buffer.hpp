@@ -28,9 +28,9 @@ public:
     // the size of the pipe keeps both busy; a file wants few, large writes.
     OutputBuffer(ByteSink& sink, std::size_t drain_size)
         : sink_(&sink), limit_(drain_size < capacity ? drain_size : capacity) {}
-    // Into the ring's blocks, each handed over when full while the next fills.
+    // Into the ring: each full block is handed over while the next fills.
     explicit OutputBuffer(BlockRing& ring)
-        : ring_(&ring), limit_(ring.block_size()), data_(ring.first_block()) {}
+        : ring_(&ring), limit_(ring.block_size() < capacity ? ring.block_size() : capacity) {}
     OutputBuffer(const OutputBuffer&) = delete;
     OutputBuffer& operator=(const OutputBuffer&) = delete;
     // Every ending flushes first; what a failed last write leaves is dropped.
@@ -68,7 +68,7 @@ public:
     // report is written again.
     void flush() {
         if (!ring_) return hand_over_held();
-        ring_->drain(std::exchange(used_, 0), data_);
+        ring_->drain(Text(data_, std::exchange(used_, 0)));
     }
 
 private:
@@ -77,7 +77,7 @@ private:
     void hand_over_held() {
         if (used_ == 0) return;
         const std::size_t held = std::exchange(used_, 0);
-        if (ring_) return ring_->hand_over(held, data_);
+        if (ring_) return ring_->hand_over(Text(data_, held));
         sink_->write(Text(data_, held));
     }
 
@@ -89,8 +89,7 @@ private:
     BlockRing* ring_ = nullptr;
     std::size_t limit_ = capacity;
     std::size_t used_ = 0;
-    char* data_ = storage_;
-    char storage_[capacity];  // the one block without a ring
+    char data_[capacity];  // the one block, handed over or written
 };
 
 // The buffer in front of a descriptor's sink, chosen in one place for the

@@ -158,14 +158,14 @@ TEST(BlockRing, AFailedWriteIsRaisedWhenItsBlockComesRoundAndTheBlocksAfterItAre
         sink.fail_write(c.failing_write, c.reader_gone);
         sink.delay_each_write(c.delay);
         BlockRing ring(sink, block);
-        char* filling = ring.first_block();
+        std::string filling(block, '\0');
         const std::size_t failed = static_cast<std::size_t>(c.failing_write - 1);
         std::size_t raised_at = 0;  // the hand-over, counted from 1
         std::variant<std::monostate, int, ReaderGone> raised;
         for (std::size_t handed = 1; handed <= failed + count + 2 && raised_at == 0; ++handed) {
-            std::memset(filling, static_cast<int>('a' + handed - 1), block);
+            filling.assign(block, static_cast<char>('a' + handed - 1));
             try {
-                ring.hand_over(block, filling);
+                ring.hand_over(filling);
             } catch (const DeviceFailure& failure) {
                 raised = failure.number, raised_at = handed;
             } catch (const ReaderGone& gone) {
@@ -179,9 +179,9 @@ TEST(BlockRing, AFailedWriteIsRaisedWhenItsBlockComesRoundAndTheBlocksAfterItAre
         for (std::size_t i = 0; i < failed; ++i) before.emplace_back(block, static_cast<char>('a' + i));
         EXPECT_EQ(sink.blocks(), before);
         // The error report after the failure.
-        std::memcpy(filling, "error!", 6);
-        ring.hand_over(6, filling);
-        ring.drain(0, filling);
+        filling = "error!";
+        ring.hand_over(filling);
+        ring.drain(Text());
         before.emplace_back("error!");
         EXPECT_EQ(sink.blocks(), before);
     }
