@@ -60,9 +60,10 @@ public:
     // A record's lines may go on in one Line: end_and_hold() ends a line and
     // keeps the place here for the next, so that it is neither stored nor
     // read back between them. Whatever may use the output meanwhile (a
-    // step's look at the requests that finds some, a read that may wait, a
-    // call that may raise an error) is given the place first, and the Line
-    // takes it back after: no error is raised while a Line holds it.
+    // step's look at the requests that finds some, a read that may wait) is
+    // given the place first, and the Line takes it back after; an error
+    // raised while the Line holds it has it given back as the error passes
+    // (holding() says whether it is held).
     //
     // A device behind the writer that fails (the printer echo, or standard
     // output when the buffer drains while the item is written) raises its
@@ -116,12 +117,15 @@ public:
         void give_back_place() {
             out_.at_ = at_;
             out_.straight_end_ = end_;
+            held_ = false;
         }
         void take_place() {
             at_ = out_.at_;
             end_ = out_.straight_end_;
             last_ = out_.last_line_start_;
+            held_ = true;
         }
+        bool holding() const { return held_; }
 
     private:
         bool fits(std::size_t size) const { return fits_straight(size, at_, end_); }
@@ -142,6 +146,7 @@ public:
         char* at_;
         char* end_;
         char* last_;
+        bool held_;
     };
 
     // A line's items one call each, and its end.

@@ -108,10 +108,8 @@ template <const auto& layout>
 // The same, the cursor's place held for the record's lines alone.
 template <const auto& layout>
 FieldValues report_fields(ReportSession& s, CallSite where = CallSite::current()) {
-    auto held = s.hold_lines();
-    const FieldValues values = report_fields<layout>(s, held, where);
-    held.give_back_place();
-    return values;
+    HeldLines held(s);
+    return report_fields<layout>(s, held.line, where);
 }
 
 // Reads `count` 4-byte entries and discards them (a count below 1 reads none).

@@ -108,8 +108,8 @@ public:
     // A record's lines one after another through one Line, which holds the
     // cursor's place from each line's end to the next line's start
     // (ReportOutput::Line). Their steps and reads are these, which give the
-    // output the place whenever they may use it; the Line gives it back
-    // after the record's last line. No step of its own.
+    // output the place whenever they may use it; HeldLines (below) gives it
+    // back when the run of records ends. No step of its own.
     [[nodiscard]] Line hold_lines() { return Line(out_); }
     // The read at the start of a field's line: it and the line are one step.
     void read_for_line(Line& held, void* field, std::size_t n,
@@ -138,6 +138,28 @@ public:
     [[gnu::always_inline]] void end_line(Line& held, CallSite where = CallSite::current()) {
         begin_step(held, where);
         held.end_and_hold(where);
+    }
+    // A held line's first item, which begins its step.
+    [[gnu::always_inline]] Line& put(Line& held, Label label, CallSite where = CallSite::current()) {
+        begin_step(held, where);
+        held.put(label, where);
+        return held;
+    }
+    // The steps above, taken while a Line holds the place.
+    std::int64_t offset(Line& held, CallSite where = CallSite::current()) {
+        begin_step(held, where);
+        return file_.offset(where);
+    }
+    void read_bytes(Line& held, void* field, std::size_t n, CallSite where = CallSite::current()) {
+        begin_step(held, where);
+        if (file_.read_held(field, n)) return;
+        held.give_back_place();
+        read(field, n, where);
+        held.take_place();
+    }
+    void seek_to_position(Line& held, std::int64_t p, CallSite where = CallSite::current()) {
+        begin_step(held, where);
+        file_.seek_to_position(p, where);
     }
 
     // Empty lines, `count` of them in one step.
@@ -199,6 +221,30 @@ private:
     BinaryFile file_;
     WalkFindings findings_;
     bool ending_ = false;
+};
+
+// A Line that holds the cursor's place through a run of records, given back
+// when the run ends (release()) or an error raised between its lines (a
+// seek before the file, a position past the largest) ends it.
+class HeldLines {
+public:
+    explicit HeldLines(ReportSession& s) : line(s.hold_lines()) {}
+    HeldLines(const HeldLines&) = delete;
+    HeldLines& operator=(const HeldLines&) = delete;
+    ~HeldLines() {
+        if (line.holding()) line.give_back_place();
+    }
+    // The output has the place while `use` runs (a reporter of its own).
+    template <typename Use>
+    auto given_back(Use use) {
+        line.give_back_place();
+        const auto result = use();
+        line.take_place();
+        return result;
+    }
+    void release() { line.give_back_place(); }
+
+    ReportSession::Line line;
 };
 
 }  // namespace vornelix
