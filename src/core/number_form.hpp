@@ -118,32 +118,39 @@ template <int Digits>
 
 // Writes the number text of `value` at `into` when it takes at most `room`
 // bytes, and gives its size; gives 0, with nothing written, when it takes
-// more. The test of the magnitude that settles the size also picks the way
-// its digits are written, so no value is looked at twice. The redirected
-// report renders straight into its output buffer.
+// more. The test of the value that settles the size also picks the way its
+// digits are written, so no value is looked at twice. The redirected report
+// renders straight into its output buffer.
 [[gnu::always_inline]] inline std::size_t render_number_text_within(std::int32_t value, char* into,
                                                                     std::ptrdiff_t room) {
-    const std::uint32_t magnitude = number_digits::magnitude(value);
-    const char sign = value < 0 ? '-' : ' ';
-    // Most of a report's numbers (sizes, flags, counts) have one or two digits.
-    if (magnitude < 10) {
+    // Most of a report's numbers (sizes, flags, counts) have one or two
+    // digits and no sign: as unsigned, their bits alone are below 100.
+    const auto bits = static_cast<std::uint32_t>(value);
+    if (bits < 10) {
         if (room < 3) return 0;
-        into[0] = sign;
-        number_digits::render_digits<1>(magnitude, into + 1);
+        into[0] = ' ';
+        number_digits::render_digits<1>(bits, into + 1);
         into[2] = ' ';
         return 3;
     }
-    if (magnitude < 100) {
+    if (bits < 100) {
         if (room < 4) return 0;
-        into[0] = sign;
-        number_digits::render_digits<2>(magnitude, into + 1);
+        into[0] = ' ';
+        number_digits::render_digits<2>(bits, into + 1);
         into[3] = ' ';
         return 4;
     }
+    const std::uint32_t magnitude = number_digits::magnitude(value);
     const std::size_t digits = number_digits::count(magnitude);
     if (room < static_cast<std::ptrdiff_t>(digits + 2)) return 0;
-    into[0] = sign;
-    number_digits::render_long_digits(magnitude, digits, into + 1);
+    into[0] = value < 0 ? '-' : ' ';
+    // (Below 100 only below zero.)
+    if (magnitude < 10)
+        number_digits::render_digits<1>(magnitude, into + 1);
+    else if (magnitude < 100)
+        number_digits::render_digits<2>(magnitude, into + 1);
+    else
+        number_digits::render_long_digits(magnitude, digits, into + 1);
     into[digits + 1] = ' ';
     return digits + 2;
 }
