@@ -32,16 +32,16 @@ struct BodyFields {
     [[gnu::always_inline]] Field read(const FieldLine& row) {
         Field field;
         if constexpr (Held) {
-            if (row.offset != 0) s.begin_line(line, where);
+            if (row.offset != 0) s.begin_line(held, where);
             std::memcpy(&field, body + row.offset, sizeof field);
         } else {
-            s.read_for_line(line, &field, sizeof field, where);
+            s.read_for_line(held, &field, sizeof field, where);
         }
         return field;
     }
 
     ReportSession& s;
-    ReportSession::Line& line;  // the Line of every field's line
+    HeldLines& held;  // the Line of every field's line, line
     const unsigned char* body;
     CallSite where;
 };
@@ -52,7 +52,7 @@ template <const auto& layout, std::size_t index, bool Held>
 [[gnu::always_inline]] inline std::int32_t report_field(BodyFields<Held>& fields) {
     constexpr const FieldLine& row = layout[index];
     constexpr FieldForm form = row.form;
-    auto& line = fields.line;
+    auto& line = fields.held.line;
     if constexpr (form == FieldForm::code) {
         const FourCC field = fields.template read<FourCC>(row);
         line.put(row.label);
@@ -95,21 +95,21 @@ template <const auto& layout, bool Held, std::size_t... row>
 // through the Line that holds the cursor's place; returns the numeric values
 // read, by row. Each row's form is settled when the program is compiled.
 template <const auto& layout>
-[[gnu::always_inline]] inline FieldValues report_fields(ReportSession& s, ReportSession::Line& line,
+[[gnu::always_inline]] inline FieldValues report_fields(ReportSession& s, HeldLines& held,
                                                         CallSite where) {
     static_assert(std::size(layout) <= max_fields);
     unsigned char body[size_of_layout(layout)];
     constexpr auto rows = std::make_index_sequence<std::size(layout)>{};
-    if (s.read_held_for_line(line, body, sizeof body, where))
-        return report_rows<layout, true>({s, line, body, where}, rows);
-    return report_rows<layout, false>({s, line, body, where}, rows);
+    if (s.read_held_for_line(held, body, sizeof body, where))
+        return report_rows<layout, true>({s, held, body, where}, rows);
+    return report_rows<layout, false>({s, held, body, where}, rows);
 }
 
 // The same, the cursor's place held for the record's lines alone.
 template <const auto& layout>
 FieldValues report_fields(ReportSession& s, CallSite where = CallSite::current()) {
-    HeldLines held(s);
-    return report_fields<layout>(s, held.line, where);
+    auto held = s.hold_lines();
+    return report_fields<layout>(s, held, where);
 }
 
 // Reads `count` 4-byte entries and discards them (a count below 1 reads none).

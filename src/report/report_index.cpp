@@ -24,10 +24,10 @@ constexpr CallSite blank_line_site = CallSite::current();
 
 WalkNext report_index(ReportSession& s, const Chunk& chunk) {
     const std::int32_t entries = chunk.header.length.value() >> 4;  // floor: -1 to -16 give -1
-    HeldLines held(s);  // the cursor's place, from entry to entry
+    auto held = s.hold_lines();  // the cursor's place, from entry to entry
     for (std::int32_t entry = 1; entry <= entries; entry = checked_add(entry, 1)) {
-        report_fields<index_entry>(s, held.line, entry_site);
-        s.end_line(held.line, blank_line_site);
+        report_fields<index_entry>(s, held, entry_site);
+        s.end_line(held, blank_line_site);
     }
     return WalkNext::read_on;
 }

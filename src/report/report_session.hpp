@@ -105,59 +105,84 @@ public:
         out_.end_line(where);
     }
 
-    // A record's lines one after another through one Line, which holds the
-    // cursor's place from each line's end to the next line's start
-    // (ReportOutput::Line). Their steps and reads are these, which give the
-    // output the place whenever they may use it; HeldLines (below) gives it
-    // back when the run of records ends. No step of its own.
-    [[nodiscard]] Line hold_lines() { return Line(out_); }
+    // A record's lines one after another, or a run of records', through one
+    // Line, which holds the cursor's place from each line's end to the next
+    // line's start (ReportOutput::Line). Their steps and reads are the ones
+    // below, which give the output the place whenever they may use it. The
+    // place goes back when the HeldLines go: at the end of the run, or as an
+    // error raised between its lines (a seek before the file, a position past
+    // the largest) passes. The watch's requests are looked at through it too:
+    // held here, a step's look is one load of the flag. No step of its own.
+    class HeldLines {
+    public:
+        HeldLines(ReportOutput& out, const BreakWatch& watch) : line(out), keys(watch) {}
+        HeldLines(const HeldLines&) = delete;
+        HeldLines& operator=(const HeldLines&) = delete;
+        ~HeldLines() {
+            if (line.holding()) line.give_back_place();
+        }
+        // The output has the place while `use` runs (a reporter of its own).
+        template <typename Use>
+        auto given_back(Use use) {
+            line.give_back_place();
+            const auto result = use();
+            line.take_place();
+            return result;
+        }
+
+        Line line;
+        const BreakWatch& keys;
+    };
+    [[nodiscard]] HeldLines hold_lines() { return HeldLines(out_, keys_); }
     // The read at the start of a field's line: it and the line are one step.
-    void read_for_line(Line& held, void* field, std::size_t n,
+    void read_for_line(HeldLines& held, void* field, std::size_t n,
                        CallSite where = CallSite::current()) {
-        held.give_back_place();
+        held.line.give_back_place();
         begin_step(where);
         read(field, n, where);
-        held.take_place();
+        held.line.take_place();
     }
     // The same for a record's first line, reading all n bytes of it, when the
     // input holds them ready: then no read of them can wait or fail, and the
     // step's look at the requests may follow it, as nothing of it shows.
     // False, with nothing read and no step begun, otherwise: the first
     // field's read_for_line() begins it, so that a step looks only once.
-    bool read_held_for_line(Line& held, void* record, std::size_t n,
+    bool read_held_for_line(HeldLines& held, void* record, std::size_t n,
                             CallSite where = CallSite::current()) {
         if (!file_.read_held(record, n)) return false;
         begin_step(held, where);
         return true;
     }
     // The step of a line whose field came with such a record.
-    [[gnu::always_inline]] void begin_line(Line& held, CallSite where = CallSite::current()) {
+    [[gnu::always_inline]] void begin_line(HeldLines& held, CallSite where = CallSite::current()) {
         begin_step(held, where);
     }
     // An empty line in a step of its own.
-    [[gnu::always_inline]] void end_line(Line& held, CallSite where = CallSite::current()) {
+    [[gnu::always_inline]] void end_line(HeldLines& held, CallSite where = CallSite::current()) {
         begin_step(held, where);
-        held.end_and_hold(where);
+        held.line.end_and_hold(where);
     }
     // A held line's first item, which begins its step.
-    [[gnu::always_inline]] Line& put(Line& held, Label label, CallSite where = CallSite::current()) {
+    [[gnu::always_inline]] Line& put(HeldLines& held, Label label,
+                                     CallSite where = CallSite::current()) {
         begin_step(held, where);
-        held.put(label, where);
-        return held;
+        held.line.put(label, where);
+        return held.line;
     }
     // The steps above, taken while a Line holds the place.
-    std::int64_t offset(Line& held, CallSite where = CallSite::current()) {
+    std::int64_t offset(HeldLines& held, CallSite where = CallSite::current()) {
         begin_step(held, where);
         return file_.offset(where);
     }
-    void read_bytes(Line& held, void* field, std::size_t n, CallSite where = CallSite::current()) {
+    void read_bytes(HeldLines& held, void* field, std::size_t n,
+                    CallSite where = CallSite::current()) {
         begin_step(held, where);
         if (file_.read_held(field, n)) return;
-        held.give_back_place();
+        held.line.give_back_place();
         read(field, n, where);
-        held.take_place();
+        held.line.take_place();
     }
-    void seek_to_position(Line& held, std::int64_t p, CallSite where = CallSite::current()) {
+    void seek_to_position(HeldLines& held, std::int64_t p, CallSite where = CallSite::current()) {
         begin_step(held, where);
         file_.seek_to_position(p, where);
     }
@@ -194,11 +219,11 @@ private:
     // A step while a Line holds the place: the output has it while the
     // requests are acted on. Inline, so that the Line stays the function's
     // own, whose place the compiler keeps in registers.
-    void begin_step(Line& held, CallSite where) {
-        if (keys_.request_posted()) [[unlikely]] {
-            held.give_back_place();
+    void begin_step(HeldLines& held, CallSite where) {
+        if (held.keys.request_posted()) [[unlikely]] {
+            held.line.give_back_place();
             fetch_requests(where);
-            held.take_place();
+            held.line.take_place();
         }
     }
     // A line begun with its first item, through the output's cursor.
@@ -223,28 +248,6 @@ private:
     bool ending_ = false;
 };
 
-// A Line that holds the cursor's place through a run of records, given back
-// when the run ends (release()) or an error raised between its lines (a
-// seek before the file, a position past the largest) ends it.
-class HeldLines {
-public:
-    explicit HeldLines(ReportSession& s) : line(s.hold_lines()) {}
-    HeldLines(const HeldLines&) = delete;
-    HeldLines& operator=(const HeldLines&) = delete;
-    ~HeldLines() {
-        if (line.holding()) line.give_back_place();
-    }
-    // The output has the place while `use` runs (a reporter of its own).
-    template <typename Use>
-    auto given_back(Use use) {
-        line.give_back_place();
-        const auto result = use();
-        line.take_place();
-        return result;
-    }
-    void release() { line.give_back_place(); }
-
-    ReportSession::Line line;
-};
+using HeldLines = ReportSession::HeldLines;
 
 }  // namespace vornelix

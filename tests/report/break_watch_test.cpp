@@ -128,8 +128,8 @@ TEST(BreakWatch, BreakEndsBeforeAReadOrASeek) {
     EXPECT_EQ(step([&] { output.session.read_bytes(field, 4); }), EndingReason::user_break);
     watch.post({.break_run = true});
     EXPECT_EQ(step([&] {
-                  auto line = output.session.hold_lines();
-                  output.session.read_for_line(line, field, 4);
+                  auto held = output.session.hold_lines();
+                  output.session.read_for_line(held, field, 4);
               }),
               EndingReason::user_break);
     watch.post({.break_run = true});
@@ -149,9 +149,10 @@ TEST(BreakWatch, ALineAndTheReadBeforeItAreOneStep) {
     open_pipe_holding(s, "abcd");
     const auto whole_line = step([&] {
         char field[4];
-        auto line = s.hold_lines();
-        s.read_for_line(line, field, 4);
+        auto held = s.hold_lines();
+        s.read_for_line(held, field, 4);
         watch.post({.break_run = true});
+        auto& line = held.line;
         line.put("Field = ");
         line.put(vornelix::Text(field, 4));
         line.put(7);
