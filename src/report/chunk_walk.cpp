@@ -114,7 +114,7 @@ void print_opening_lines(ReportSession& s, const RiffHeader& riff) {
 }
 
 Chunk read_chunk(ReportSession& s, HeldLines& held) {
-    Chunk chunk{};
+    Chunk chunk;  // every member set below: a read fills its whole field
     chunk.header_offset = s.offset(held, chunk_start_site);
     s.read_bytes(held, &chunk.header, sizeof chunk.header, header_site);
     const std::int32_t length = chunk.header.length.value();
