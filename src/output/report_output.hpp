@@ -61,9 +61,9 @@ public:
     // keeps the place here for the next, so that it is neither stored nor
     // read back between them. Whatever may use the output meanwhile (a
     // step's look at the requests that finds some, a read that may wait) is
-    // given the place first, and the Line takes it back after; an error
-    // raised while the Line holds it has it given back as the error passes
-    // (holding() says whether it is held).
+    // given the place first, and the Line takes it back after. Whoever keeps
+    // a Line from line to line gives the place back when an error passes
+    // while the Line holds it (holding() says whether it does).
     //
     // A device behind the writer that fails (the printer echo, or standard
     // output when the buffer drains while the item is written) raises its
