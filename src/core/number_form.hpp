@@ -58,21 +58,6 @@ constexpr std::size_t count(std::uint32_t magnitude) {
     return static_cast<std::size_t>((magnitude + count_steps[bits - 1]) >> 32);
 }
 
-}  // namespace number_digits
-
-// The size of the number text of `value`, which the fit rule needs before
-// any byte is written.
-constexpr std::size_t number_text_size(std::int32_t value) {
-    const std::uint32_t magnitude = number_digits::magnitude(value);
-    // Most of a report's numbers (sizes, flags, counts) have one or two
-    // digits: the same tests as their digits' below, which they share.
-    if (magnitude < 10) return 3;
-    if (magnitude < 100) return 4;
-    return number_digits::count(magnitude) + 2;
-}
-
-namespace number_digits {
-
 // The digits of a value of three to eight digits are worked out from the
 // leading ones on, as a 32.32 fixed-point number: the leading one or two
 // digits (one for an odd count) in the high half, the rest as a fraction of
@@ -131,33 +116,49 @@ template <int Digits>
 
 }  // namespace number_digits
 
-// Writes the `size` bytes of the number text of `value` at `into`; `size` is
-// number_text_size(value). The redirected report renders straight into its
-// output buffer.
-inline void render_number_text(std::int32_t value, std::size_t size, char* into) {
-    using number_digits::render_digits;
-    const std::uint32_t magnitude = number_digits::magnitude(value);
-    into[0] = value < 0 ? '-' : ' ';
-    char* const digits = into + 1;
-    // Most of a report's numbers (sizes, flags, counts) have one or two digits.
-    if (magnitude < 10) {
-        render_digits<1>(magnitude, digits);
+// Writes the number text of `value` at `into` when it takes at most `room`
+// bytes, and gives its size; gives 0, with nothing written, when it takes
+// more. The test of the value that settles the size also picks the way its
+// digits are written, so no value is looked at twice. The redirected report
+// renders straight into its output buffer.
+[[gnu::always_inline]] inline std::size_t render_number_text_within(std::int32_t value, char* into,
+                                                                    std::ptrdiff_t room) {
+    // Most of a report's numbers (sizes, flags, counts) have one or two
+    // digits and no sign: as unsigned, their bits alone are below 100.
+    const auto bits = static_cast<std::uint32_t>(value);
+    if (bits < 10) {
+        if (room < 3) return 0;
+        into[0] = ' ';
+        number_digits::render_digits<1>(bits, into + 1);
         into[2] = ' ';
-        return;
+        return 3;
     }
-    if (magnitude < 100) {
-        render_digits<2>(magnitude, digits);
+    if (bits < 100) {
+        if (room < 4) return 0;
+        into[0] = ' ';
+        number_digits::render_digits<2>(bits, into + 1);
         into[3] = ' ';
-        return;
+        return 4;
     }
-    into[size - 1] = ' ';
-    number_digits::render_long_digits(magnitude, size - 2, digits);
+    const std::uint32_t magnitude = number_digits::magnitude(value);
+    const std::size_t digits = number_digits::count(magnitude);
+    if (room < static_cast<std::ptrdiff_t>(digits + 2)) return 0;
+    into[0] = value < 0 ? '-' : ' ';
+    // (Below 100 only below zero.)
+    if (magnitude < 10)
+        number_digits::render_digits<1>(magnitude, into + 1);
+    else if (magnitude < 100)
+        number_digits::render_digits<2>(magnitude, into + 1);
+    else
+        number_digits::render_long_digits(magnitude, digits, into + 1);
+    into[digits + 1] = ' ';
+    return digits + 2;
 }
 
 inline NumberText number_text(std::int32_t value) {
     NumberText out;
-    out.size = static_cast<std::uint8_t>(number_text_size(value));
-    render_number_text(value, out.size, out.bytes);
+    out.size = static_cast<std::uint8_t>(
+        render_number_text_within(value, out.bytes, sizeof out.bytes));
     return out;
 }
 

@@ -57,9 +57,9 @@ public:
     // file, or what a device had ready), so that it can neither wait nor
     // fail; false, with nothing read, otherwise.
     bool read_held(void* field, std::size_t n) {
-        const unsigned char* bytes = held_ahead(n);
-        if (!bytes) return false;
-        std::memcpy(field, bytes, n);
+        const std::int64_t from = offset_ - window_start_;
+        if (!holds_ahead(from, n)) return false;
+        std::memcpy(field, window_.get() + from, n);
         offset_ += static_cast<std::int64_t>(n);
         last_read_full_ = true;
         return true;
@@ -105,19 +105,17 @@ public:
     void wait_for_writer() { awaiting_writer_ = true; }
 
 private:
-    // The n bytes that read_held() would read, left unread; null when it
-    // would not read them.
-    const unsigned char* held_ahead(std::size_t n) const {
-        const std::int64_t from = offset_ - window_start_;
+    // Whether the window holds the n bytes from `from` (the offset's place
+    // in it) that read_held() would read.
+    bool holds_ahead(std::int64_t from, std::size_t n) const {
         // A closed file holds no bytes (window_size_ is 0 whenever fd_ is
         // below 0), so only a read of none needs the look at fd_: for a
         // field's fixed size, that is settled at compile time.
         // The read-ahead of a file may reach past its largest position: such
         // a read takes the slow path, which raises error 63.
-        if ((n == 0 && fd_ < 0) || from < 0 || static_cast<std::size_t>(from) + n > window_size_ ||
-            static_cast<std::int64_t>(n) > largest_position_ - offset_)
-            return nullptr;
-        return window_.get() + from;
+        return !(n == 0 && fd_ < 0) && from >= 0 &&
+               static_cast<std::size_t>(from) + n <= window_size_ &&
+               static_cast<std::int64_t>(n) <= largest_position_ - offset_;
     }
 
     // Inline: every read asks. The error itself is raised out of line.

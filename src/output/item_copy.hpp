@@ -28,8 +28,12 @@ inline void copy_item(char* to, Text bytes) {
     const char* from = bytes.data();
     const std::size_t n = bytes.size();
     if (n > 64) return static_cast<void>(std::memcpy(to, from, n));
-    if (n >= 32) return item_copy_detail::copy_overlapping<32>(to, from, n);
-    if (n >= 16) return item_copy_detail::copy_overlapping<16>(to, from, n);
+    if (n >= 16) {
+        // Blocks of 16, the last one ending with the item (over the one
+        // before it): a label's blocks are copied straight from its text.
+        for (std::size_t at = 0; at + 16 < n; at += 16) std::memcpy(to + at, from + at, 16);
+        return static_cast<void>(std::memcpy(to + n - 16, from + n - 16, 16));
+    }
     if (n >= 8) return item_copy_detail::copy_overlapping<8>(to, from, n);
     if (n >= 4) return item_copy_detail::copy_overlapping<4>(to, from, n);
     for (std::size_t i = 0; i < n; ++i) to[i] = from[i];

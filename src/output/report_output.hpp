@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 #include "core/call_site.hpp"
 #include "core/file_fields.hpp"
@@ -48,12 +49,21 @@ public:
 
     // One line through the cursor, from its first item to its end. While it
     // goes straight its place in the room (where the next byte goes, how far
-    // the line may go) is held here rather than read back from the cursor at
-    // every item: the report's bytes are stored through char pointers, which
-    // the compiler must take to reach any object, the cursor's too. The
-    // cursor is given the place back at the line's end and before the
-    // general way, where an item or the end can fail: every line is ended,
-    // and the items of a line left before its end are not the report's.
+    // the line may go, where the last line may start) is held here rather
+    // than read back from the cursor at every item: the report's bytes are
+    // stored through char pointers, which the compiler must take to reach
+    // any object, the cursor's too. The cursor is given the place back at
+    // the line's end and before the general way, where an item or the end
+    // can fail: every line is ended, and the items of a line left before its
+    // end are not the report's.
+    //
+    // A record's lines may go on in one Line: end_and_hold() ends a line and
+    // keeps the place here for the next, so that it is neither stored nor
+    // read back between them. Whatever may use the output meanwhile (a
+    // step's look at the requests that finds some, a read that may wait) is
+    // given the place first, and the Line takes it back after. Whoever keeps
+    // a Line from line to line gives the place back when an error passes
+    // while the Line holds it (holding() says whether it does).
     //
     // A device behind the writer that fails (the printer echo, or standard
     // output when the buffer drains while the item is written) raises its
@@ -61,7 +71,7 @@ public:
     // that ending writes nothing.
     class [[nodiscard]] Line {
     public:
-        explicit Line(ReportOutput& out) : out_(out), at_(out.at_), end_(out.straight_end_) {}
+        explicit Line(ReportOutput& out) : out_(out) { take_place(); }
 
         [[gnu::always_inline]] void put(Label label, CallSite where = CallSite::current()) {
             const Text bytes = label.text();
@@ -78,29 +88,44 @@ public:
             put_item_by_item(bytes, where);
         }
         [[gnu::always_inline]] void put(std::int32_t value, CallSite where = CallSite::current()) {
-            const std::size_t size = number_text_size(value);
-            if (fits(size)) [[likely]] {
-                render_number_text(value, size, at_);
+            const std::size_t size = render_number_text_within(value, at_, end_ - at_);
+            if (size != 0) [[likely]]
                 return advance(size);
-            }
             put_item_by_item(number_text(value).text(), where);
         }
-        // The line's end, which fails at its own call. One test goes
+        // The line's end, which fails at its own call; the cursor has the
+        // place after it.
+        [[gnu::always_inline]] void end(CallSite where = CallSite::current()) {
+            end_and_hold(where);
+            give_back_place();
+        }
+        // The same, the place held on here for the next line. One test goes
         // straight: the line went straight and the room holds another after
         // it.
-        [[gnu::always_inline]] void end(CallSite where = CallSite::current()) {
-            char* const at = at_;
-            if (at + 2 <= out_.last_line_start_) [[likely]] {
-                std::memcpy(at, "\r\n", 2);
-                out_.at_ = at + 2;
-                out_.straight_end_ = at + 2 + out_.straight_width_;
+        [[gnu::always_inline]] void end_and_hold(CallSite where = CallSite::current()) {
+            if (at_ + 2 <= last_) [[likely]] {
+                std::memcpy(at_, "\r\n", 2);
+                at_ += 2;
+                end_ = at_ + out_.straight_width_;
                 return;
             }
-            out_.at_ = at;
+            give_back_place();
             out_.end_line_item_by_item(where);
+            take_place();
         }
-        // Items put one call each: the cursor is given its place after each.
-        void give_back_place() { out_.at_ = at_; }
+        // The cursor is given the place, or it is taken from the cursor again.
+        void give_back_place() {
+            out_.at_ = at_;
+            out_.straight_end_ = end_;
+            held_ = false;
+        }
+        void take_place() {
+            at_ = out_.at_;
+            end_ = out_.straight_end_;
+            last_ = out_.last_line_start_;
+            held_ = true;
+        }
+        bool holding() const { return held_; }
 
     private:
         bool fits(std::size_t size) const { return fits_straight(size, at_, end_); }
@@ -110,17 +135,18 @@ public:
         }
         void advance(std::size_t size) { at_ += size; }
         // The general way may give up the room or begin the line's: it is
-        // given the place, which is read back from the cursor after it.
+        // given the place, which is taken back from the cursor after it.
         void put_item_by_item(Text bytes, CallSite where) {
-            out_.at_ = at_;
+            give_back_place();
             out_.put_item_by_item(bytes, where);
-            at_ = out_.at_;
-            end_ = out_.straight_end_;
+            take_place();
         }
 
         ReportOutput& out_;
         char* at_;
         char* end_;
+        char* last_;
+        bool held_;
     };
 
     // A line's items one call each, and its end.
@@ -224,9 +250,12 @@ private:
     // start. Outside such a line at_ stands one byte past straight_end_, so
     // that no item goes straight, not even an empty one, and the last line
     // start stands before it, so that no line end goes straight either.
+    // (at_ and straight_end_, which a Line gives back together, do not stand
+    // side by side: the compiler would pair their stores through a vector
+    // register, which costs more than it saves.)
     char* at_ = no_line_ + 1;
-    char* straight_end_ = no_line_;
     char* last_line_start_ = no_line_;
+    char* straight_end_ = no_line_;
     // Outside a line written straight: whether the line has begun item by
     // item (false: at a line's start).
     bool item_by_item_ = false;

@@ -80,10 +80,10 @@ const DispatchRow& row_for(const FourCC& chunk_id) {
     return any_other_id;
 }
 
-WalkNext report_chunk(ReportSession& s, const DispatchRow& row, const Chunk& chunk) {
-    if (row.report) return row.report(s, chunk);
-    auto line = s.put(row.note, row.site);
-    line.end(row.site);
+WalkNext report_chunk(ReportSession& s, HeldLines& held, const DispatchRow& row, const Chunk& c) {
+    if (row.report) return held.given_back([&] { return row.report(s, c); });
+    auto& line = s.put(held, row.note, row.site);
+    line.end_and_hold(row.site);
     return WalkNext::next_chunk;
 }
 
@@ -113,26 +113,26 @@ void print_opening_lines(ReportSession& s, const RiffHeader& riff) {
     line.end();
 }
 
-Chunk read_chunk(ReportSession& s) {
-    Chunk chunk{};
-    chunk.header_offset = s.offset(chunk_start_site);
-    s.read_bytes(&chunk.header, sizeof chunk.header, header_site);
+Chunk read_chunk(ReportSession& s, HeldLines& held) {
+    Chunk chunk;  // every member set below: a read fills its whole field
+    chunk.header_offset = s.offset(held, chunk_start_site);
+    s.read_bytes(held, &chunk.header, sizeof chunk.header, header_site);
     const std::int32_t length = chunk.header.length.value();
     s.findings().header_read({chunk.header_offset, chunk.header.id, length}, sizeof chunk.header);
-    auto line = s.put(chunk_line_id, chunk_line_site);
+    auto& line = s.put(held, chunk_line_id, chunk_line_site);
     line.put(field_text(chunk.header.id));
     line.put(chunk_line_length);
     line.put(length);
-    line.end();
+    line.end_and_hold();
     chunk.next_position =
-        next_chunk_position(s.offset(header_end_site), length, s.largest_position());
+        next_chunk_position(s.offset(held, header_end_site), length, s.largest_position());
     return chunk;
 }
 
-// After the seek past a chunk: whether it ended the walk (a last chunk, or a
-// step back), told to the findings.
-bool walk_stops_after(ReportSession& s, const Chunk& chunk, WalkNext next) {
-    if (next != WalkNext::last_chunk && !steps_back(s.offset(next_chunk_site), chunk.header_offset))
+// After the seek past a chunk: whether it ended the walk (last, or a step back), told to findings.
+bool walk_stops_after(ReportSession& s, HeldLines& held, const Chunk& chunk, WalkNext next) {
+    const bool last = next == WalkNext::last_chunk;
+    if (!last && !steps_back(s.offset(held, next_chunk_site), chunk.header_offset))
         return false;
     s.findings().walk_stopped({chunk.header_offset, chunk.header.id, chunk.header.length.value()});
     return true;
@@ -146,14 +146,14 @@ void chunk_walk(ReportSession& s, const FileName& name, const FileOpener& open) 
     s.read_bytes(&riff, sizeof riff);
     print_opening_lines(s, riff);
     s.findings().header_read({0, riff.signature, riff.length.value()}, sizeof riff);
-    while (!s.at_end()) {
-        s.end_line(blank_line_site);
-        const Chunk chunk = read_chunk(s);
+    for (auto held = s.hold_lines(); !s.at_end();) {  // the place held from chunk to chunk
+        s.end_line(held, blank_line_site);
+        const Chunk chunk = read_chunk(s, held);
         const DispatchRow& row = row_for(chunk.header.id);
-        const WalkNext next = report_chunk(s, row, chunk);
+        const WalkNext next = report_chunk(s, held, row, chunk);
         if (next == WalkNext::read_on) continue;
-        s.seek_to_position(chunk.next_position, row.site);
-        if (walk_stops_after(s, chunk, next)) break;
+        s.seek_to_position(held, chunk.next_position, row.site);
+        if (walk_stops_after(s, held, chunk, next)) break;
     }
 
     s.close();

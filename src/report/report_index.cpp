@@ -23,11 +23,11 @@ constexpr CallSite blank_line_site = CallSite::current();
 }  // namespace
 
 WalkNext report_index(ReportSession& s, const Chunk& chunk) {
-    // Floor of length / 16 on the signed length: -1 to -16 give -1, no entry.
-    const std::int32_t entries = chunk.header.length.value() >> 4;
+    const std::int32_t entries = chunk.header.length.value() >> 4;  // floor: -1 to -16 give -1
+    auto held = s.hold_lines();  // the cursor's place, from entry to entry
     for (std::int32_t entry = 1; entry <= entries; entry = checked_add(entry, 1)) {
-        report_fields<index_entry>(s, entry_site);
-        s.end_line(blank_line_site);
+        report_fields<index_entry>(s, held, entry_site);
+        s.end_line(held, blank_line_site);
     }
     return WalkNext::read_on;
 }

@@ -62,25 +62,6 @@ public:
         begin_step(where);
         read(field, n, where);
     }
-    // The read at the start of a field's line: it and the line are one step,
-    // whose line begins with put_after_read().
-    void read_for_line(void* field, std::size_t n, CallSite where = CallSite::current()) {
-        begin_step(where);
-        read(field, n, where);
-    }
-    // The same for a record's first line, reading all n bytes of it, when the
-    // input holds them ready: then no read of them can wait or fail, and the
-    // step's look at the requests may follow it, as nothing of it shows.
-    // False, with nothing read and no step begun, otherwise: the first
-    // field's read_for_line() begins it, so that a step looks only once.
-    bool read_held_for_line(void* record, std::size_t n, CallSite where = CallSite::current()) {
-        if (!file_.read_held(record, n)) return false;
-        begin_step(where);
-        return true;
-    }
-    // The step of a line whose field came with such a record; its line
-    // begins with put_after_read().
-    void begin_line(CallSite where = CallSite::current()) { begin_step(where); }
     // The 0-based offset of the next byte to be read: the bytes before it.
     std::int64_t offset(CallSite where = CallSite::current()) {
         begin_step(where);
@@ -118,15 +99,92 @@ public:
         begin_step(where);
         return first_item(value, where);
     }
-    // The first item of a field's line, in the step that its read (or
-    // begin_line()) began.
-    [[gnu::always_inline]] Line put_after_read(Label label, CallSite where = CallSite::current()) {
-        return first_item(label, where);
-    }
     // An empty line is a step of its own.
     [[gnu::always_inline]] void end_line(CallSite where = CallSite::current()) {
         begin_step(where);
         out_.end_line(where);
+    }
+
+    // A record's lines one after another, or a run of records', through one
+    // Line, which holds the cursor's place from each line's end to the next
+    // line's start (ReportOutput::Line). Their steps and reads are the ones
+    // below, which give the output the place whenever they may use it. The
+    // place goes back when the HeldLines go: at the end of the run, or as an
+    // error raised between its lines (a seek before the file, a position past
+    // the largest) passes. The watch's requests are looked at through it too:
+    // held here, a step's look is one load of the flag. No step of its own.
+    class HeldLines {
+    public:
+        HeldLines(ReportOutput& out, const BreakWatch& watch) : line(out), keys(watch) {}
+        HeldLines(const HeldLines&) = delete;
+        HeldLines& operator=(const HeldLines&) = delete;
+        ~HeldLines() {
+            if (line.holding()) line.give_back_place();
+        }
+        // The output has the place while `use` runs (a reporter of its own).
+        template <typename Use>
+        auto given_back(Use use) {
+            line.give_back_place();
+            const auto result = use();
+            line.take_place();
+            return result;
+        }
+
+        Line line;
+        const BreakWatch& keys;
+    };
+    [[nodiscard]] HeldLines hold_lines() { return HeldLines(out_, keys_); }
+    // The read at the start of a field's line: it and the line are one step.
+    void read_for_line(HeldLines& held, void* field, std::size_t n,
+                       CallSite where = CallSite::current()) {
+        held.line.give_back_place();
+        begin_step(where);
+        read(field, n, where);
+        held.line.take_place();
+    }
+    // The same for a record's first line, reading all n bytes of it, when the
+    // input holds them ready: then no read of them can wait or fail, and the
+    // step's look at the requests may follow it, as nothing of it shows.
+    // False, with nothing read and no step begun, otherwise: the first
+    // field's read_for_line() begins it, so that a step looks only once.
+    bool read_held_for_line(HeldLines& held, void* record, std::size_t n,
+                            CallSite where = CallSite::current()) {
+        if (!file_.read_held(record, n)) return false;
+        begin_step(held, where);
+        return true;
+    }
+    // The step of a line whose field came with such a record.
+    [[gnu::always_inline]] void begin_line(HeldLines& held, CallSite where = CallSite::current()) {
+        begin_step(held, where);
+    }
+    // An empty line in a step of its own.
+    [[gnu::always_inline]] void end_line(HeldLines& held, CallSite where = CallSite::current()) {
+        begin_step(held, where);
+        held.line.end_and_hold(where);
+    }
+    // A held line's first item, which begins its step.
+    [[gnu::always_inline]] Line& put(HeldLines& held, Label label,
+                                     CallSite where = CallSite::current()) {
+        begin_step(held, where);
+        held.line.put(label, where);
+        return held.line;
+    }
+    // The steps above, taken while a Line holds the place.
+    std::int64_t offset(HeldLines& held, CallSite where = CallSite::current()) {
+        begin_step(held, where);
+        return file_.offset(where);
+    }
+    void read_bytes(HeldLines& held, void* field, std::size_t n,
+                    CallSite where = CallSite::current()) {
+        begin_step(held, where);
+        if (file_.read_held(field, n)) return;
+        held.line.give_back_place();
+        read(field, n, where);
+        held.line.take_place();
+    }
+    void seek_to_position(HeldLines& held, std::int64_t p, CallSite where = CallSite::current()) {
+        begin_step(held, where);
+        file_.seek_to_position(p, where);
     }
 
     // Empty lines, `count` of them in one step.
@@ -150,7 +208,7 @@ public:
 
 private:
     // Every step begins here, and nothing needs to mark its end: a line
-    // after its field's read begins with put_after_read(), and the session's
+    // after its field's read goes on in the read's step, and the session's
     // operations are not called within a line.
     void begin_step(CallSite where) {
         // Only the look at the flag stays in the step: the fetch, rare, is
@@ -158,6 +216,16 @@ private:
         if (keys_.request_posted()) [[unlikely]] fetch_requests(where);
     }
     [[gnu::noinline]] void fetch_requests(CallSite where);
+    // A step while a Line holds the place: the output has it while the
+    // requests are acted on. Inline, so that the Line stays the function's
+    // own, whose place the compiler keeps in registers.
+    void begin_step(HeldLines& held, CallSite where) {
+        if (held.keys.request_posted()) [[unlikely]] {
+            held.line.give_back_place();
+            fetch_requests(where);
+            held.line.take_place();
+        }
+    }
     // A line begun with its first item, through the output's cursor.
     template <typename Item>
     [[gnu::always_inline]] Line first_item(const Item& item, CallSite where) {
@@ -179,5 +247,7 @@ private:
     WalkFindings findings_;
     bool ending_ = false;
 };
+
+using HeldLines = ReportSession::HeldLines;
 
 }  // namespace vornelix

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -33,7 +34,15 @@ TEST(NumberText, EveryDigitCountAtItsEdges) {
         const std::string expected = (value < 0 ? "-" : " ") + std::to_string(std::llabs(value)) + " ";
         const auto v = static_cast<std::int32_t>(value);
         EXPECT_EQ(number_text(v).text(), expected) << value;
-        EXPECT_EQ(number_text_size(v), expected.size()) << value;
+        // Written in place only where the whole text has room: one byte
+        // less writes nothing.
+        const auto size = static_cast<std::ptrdiff_t>(expected.size());
+        char place[16];
+        std::memset(place, '#', sizeof place);
+        EXPECT_EQ(render_number_text_within(v, place, size - 1), 0u) << value;
+        EXPECT_EQ(std::string(place, sizeof place), std::string(sizeof place, '#')) << value;
+        EXPECT_EQ(render_number_text_within(v, place, size), expected.size()) << value;
+        EXPECT_EQ(std::string(place, expected.size()), expected) << value;
     }
 }
 

@@ -127,7 +127,11 @@ TEST(BreakWatch, BreakEndsBeforeAReadOrASeek) {
     watch.post({.break_run = true});
     EXPECT_EQ(step([&] { output.session.read_bytes(field, 4); }), EndingReason::user_break);
     watch.post({.break_run = true});
-    EXPECT_EQ(step([&] { output.session.read_for_line(field, 4); }), EndingReason::user_break);
+    EXPECT_EQ(step([&] {
+                  auto held = output.session.hold_lines();
+                  output.session.read_for_line(held, field, 4);
+              }),
+              EndingReason::user_break);
     watch.post({.break_run = true});
     EXPECT_EQ(step([&] { output.session.seek_to_position(3); }), EndingReason::user_break);
     EXPECT_EQ(output.session.offset(), 0);
@@ -145,9 +149,11 @@ TEST(BreakWatch, ALineAndTheReadBeforeItAreOneStep) {
     open_pipe_holding(s, "abcd");
     const auto whole_line = step([&] {
         char field[4];
-        s.read_for_line(field, 4);
+        auto held = s.hold_lines();
+        s.read_for_line(held, field, 4);
         watch.post({.break_run = true});
-        auto line = s.put_after_read("Field = ");
+        auto& line = held.line;
+        line.put("Field = ");
         line.put(vornelix::Text(field, 4));
         line.put(7);
         line.end();
