@@ -109,9 +109,22 @@ public:
                 end_ = at_ + out_.straight_width_;
                 return;
             }
+            given_back([&] { out_.end_line_item_by_item(where); });
+        }
+        // `use` runs while the cursor has the place, which is taken back after
+        // it: for whatever may use the output. An error passing leaves the
+        // place given back.
+        template <typename Use>
+        [[gnu::always_inline]] auto given_back(Use use) -> decltype(use()) {
             give_back_place();
-            out_.end_line_item_by_item(where);
-            take_place();
+            if constexpr (std::is_void_v<decltype(use())>) {
+                use();
+                take_place();
+            } else {
+                decltype(auto) result = use();
+                take_place();
+                return result;
+            }
         }
         // The cursor is given the place, or it is taken from the cursor again.
         void give_back_place() {
@@ -137,9 +150,7 @@ public:
         // The general way may give up the room or begin the line's: it is
         // given the place, which is taken back from the cursor after it.
         void put_item_by_item(Text bytes, CallSite where) {
-            give_back_place();
-            out_.put_item_by_item(bytes, where);
-            take_place();
+            given_back([&] { out_.put_item_by_item(bytes, where); });
         }
 
         ReportOutput& out_;

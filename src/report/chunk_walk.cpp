@@ -81,7 +81,7 @@ const DispatchRow& row_for(const FourCC& chunk_id) {
 }
 
 WalkNext report_chunk(ReportSession& s, HeldLines& held, const DispatchRow& row, const Chunk& c) {
-    if (row.report) return held.given_back([&] { return row.report(s, c); });
+    if (row.report) return held.line.given_back([&] { return row.report(s, c); });
     auto& line = s.put(held, row.note, row.site);
     line.end_and_hold(row.site);
     return WalkNext::next_chunk;

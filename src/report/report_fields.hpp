@@ -74,9 +74,9 @@ template <const auto& layout, std::size_t index, bool Held>
             line.put(value);
         line.end_and_hold();
         if constexpr (form == FieldForm::flags) {
-            line.give_back_place();
-            report_flag_notes(fields.s, value, row.notes);
-            line.take_place();
+            line.given_back([&] {
+                report_flag_notes(fields.s, value, row.notes);
+            });
         }
         return value;
     }

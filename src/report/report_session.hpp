@@ -121,15 +121,6 @@ public:
         ~HeldLines() {
             if (line.holding()) line.give_back_place();
         }
-        // The output has the place while `use` runs (a reporter of its own).
-        template <typename Use>
-        auto given_back(Use use) {
-            line.give_back_place();
-            const auto result = use();
-            line.take_place();
-            return result;
-        }
-
         Line line;
         const BreakWatch& keys;
     };
@@ -137,10 +128,10 @@ public:
     // The read at the start of a field's line: it and the line are one step.
     void read_for_line(HeldLines& held, void* field, std::size_t n,
                        CallSite where = CallSite::current()) {
-        held.line.give_back_place();
-        begin_step(where);
-        read(field, n, where);
-        held.line.take_place();
+        held.line.given_back([&] {
+            begin_step(where);
+            read(field, n, where);
+        });
     }
     // The same for a record's first line, reading all n bytes of it, when the
     // input holds them ready: then no read of them can wait or fail, and the
@@ -178,9 +169,7 @@ public:
                     CallSite where = CallSite::current()) {
         begin_step(held, where);
         if (file_.read_held(field, n)) return;
-        held.line.give_back_place();
-        read(field, n, where);
-        held.line.take_place();
+        held.line.given_back([&] { read(field, n, where); });
     }
     void seek_to_position(HeldLines& held, std::int64_t p, CallSite where = CallSite::current()) {
         begin_step(held, where);
@@ -220,11 +209,8 @@ private:
     // requests are acted on. Inline, so that the Line stays the function's
     // own, whose place the compiler keeps in registers.
     void begin_step(HeldLines& held, CallSite where) {
-        if (held.keys.request_posted()) [[unlikely]] {
-            held.line.give_back_place();
-            fetch_requests(where);
-            held.line.take_place();
-        }
+        if (held.keys.request_posted()) [[unlikely]]
+            held.line.given_back([&] { fetch_requests(where); });
     }
     // A line begun with its first item, through the output's cursor.
     template <typename Item>
