@@ -5,8 +5,9 @@
 //
 //   write_floor [--allocate] BYTES [BUFFER]      BUFFER: 1048576 (1 MiB) unless given
 //
-// --allocate: the room of each write is allocated first, as the program's
-// ring does into a file on ext4, so its time is that way's floor.
+// --allocate (standard output a file): the room of each write is allocated
+// first, as the program's ring does into a file on ext4, so its time is that
+// way's floor.
 //
 // The buffer holds report-like text (short lines of letters and digits), so
 // the file or pipe receives bytes of the same kind as a report's.
@@ -67,7 +68,7 @@ int main(int argc, char** argv) {
     }
     const std::vector<char> buffer = report_like_text(static_cast<std::size_t>(buffer_size));
     vornelix::FileSpace space =
-        allocate ? vornelix::FileSpace::for_descriptor(STDOUT_FILENO) : vornelix::FileSpace();
+        allocate ? vornelix::FileSpace::for_file(STDOUT_FILENO) : vornelix::FileSpace();
     while (total > 0) {
         const long long step = total < buffer_size ? total : buffer_size;
         space.allocate_next(static_cast<std::size_t>(step));

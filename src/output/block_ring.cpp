@@ -106,7 +106,7 @@ std::unique_ptr<BlockRing> ring_for_file(int fd, ByteSink& sink) {
     struct stat status;
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return nullptr;
     try {
-        return std::make_unique<BlockRing>(sink, ring_block_size, FileSpace::for_descriptor(fd));
+        return std::make_unique<BlockRing>(sink, ring_block_size, FileSpace::for_file(fd));
     } catch (const std::bad_alloc&) {
         return nullptr;
     }

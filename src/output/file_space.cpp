@@ -19,10 +19,8 @@ constexpr long ext_magic = 0xEF53;
 
 }  // namespace
 
-FileSpace FileSpace::for_descriptor(int fd) {
-    struct stat status;
+FileSpace FileSpace::for_file(int fd) {
     struct statfs file_system;
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return {};
     if (::fstatfs(fd, &file_system) != 0 || file_system.f_type != ext_magic) return {};
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags == -1) return {};

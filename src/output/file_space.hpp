@@ -18,8 +18,9 @@ class FileSpace {
 public:
     // Allocates nothing: the sink is no file on ext4.
     FileSpace() = default;
-    // For a descriptor of a regular file on ext4; any other allocates nothing.
-    static FileSpace for_descriptor(int fd);
+    // For the descriptor of a regular file (the caller knows it is one):
+    // on ext4 it allocates, on any other file system nothing.
+    static FileSpace for_file(int fd);
 
     // Allocates the `size` bytes that the next write puts at the end of the
     // file. Nothing is allocated inside the file (a write there overwrites

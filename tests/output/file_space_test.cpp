@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <string>
 #include <sys/resource.h>
@@ -90,7 +91,7 @@ TEST(FileSpace, AllocatesWhatTheNextWritePutsPastTheEndOfTheFileOnly) {
         ASSERT_GE(fd, 0);
         const SizeLimit limit(c.size_limit);
         ASSERT_EQ(limit.set(), c.size_limit != 0);
-        FileSpace space = FileSpace::for_descriptor(fd);
+        FileSpace space = FileSpace::for_file(fd);
         errno = EDOM;
         space.allocate_next(mib);
         EXPECT_EQ(errno, EDOM);
@@ -104,6 +105,23 @@ TEST(FileSpace, AllocatesWhatTheNextWritePutsPastTheEndOfTheFileOnly) {
         }
         ::close(fd);
     }
+}
+
+// Off ext4 nothing is allocated: on tmpfs an allocation would be pages had
+// and cleared before the write copies over them.
+TEST(FileSpace, AllocatesNothingOnAnotherFileSystem) {
+    struct statfs file_system;
+    if (::statfs("/dev/shm", &file_system) != 0 || file_system.f_type != 0x01021994)
+        GTEST_SKIP() << "no tmpfs at /dev/shm";
+    char path[] = "/dev/shm/vornelix-space-XXXXXX";
+    const int fd = ::mkstemp(path);
+    ASSERT_GE(fd, 0);
+    ::unlink(path);
+    FileSpace space = FileSpace::for_file(fd);
+    space.allocate_next(mib);
+    EXPECT_EQ(taken(fd), 0);
+    EXPECT_EQ(size_of(fd), 0);
+    ::close(fd);
 }
 
 // A report of several blocks, the last one short, written through the ring
@@ -121,7 +139,7 @@ TEST(FileSpace, AReportThroughTheRingTakesNoMoreDiskThanItsBytes) {
     ASSERT_GE(fd, 0);
     {
         FdSink sink(fd);
-        BlockRing ring(sink, block, FileSpace::for_descriptor(fd));
+        BlockRing ring(sink, block, FileSpace::for_file(fd));
         OutputBuffer buffer(ring);
         buffer.put(Text(bytes));
         buffer.flush();
