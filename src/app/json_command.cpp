@@ -9,6 +9,7 @@
 
 #include "app/standard_error.hpp"
 #include "core/ending.hpp"
+#include "core/room_past_end.hpp"
 #include "core/run_time_error.hpp"
 #include "json/json_document.hpp"
 #include "output/fd_sink.hpp"
@@ -24,7 +25,10 @@ constexpr int usage_status = 2;
 
 // A break or a termination ends the run at once: the last document is left
 // incomplete, and nothing here has a terminal mode to hand back.
-extern "C" void end_on_signal(int) { ::_exit(exit_status({EndingReason::user_break})); }
+extern "C" void end_on_signal(int) {
+    give_back_room_past_end();
+    ::_exit(exit_status({EndingReason::user_break}));
+}
 
 void end_at_once_on(int signal_number) {
     struct sigaction action {};

@@ -61,6 +61,21 @@ private:
     bool set_ = false;
 };
 
+// Takes nothing: tells what the file took and errno as the write came.
+class ProbeSink final : public ByteSink {
+public:
+    explicit ProbeSink(int fd) : fd_(fd) {}
+    void write(Text) override {
+        taken_ = taken(fd_);
+        errno_ = errno;
+    }
+    off_t taken_ = -1;
+    int errno_ = 0;
+
+private:
+    int fd_;
+};
+
 // Where the next megabyte is allocated, for where the next write would put
 // it: past the end, never in a hole inside the file, never past the size
 // limit; the size stays, and errno is the caller's.
@@ -91,13 +106,21 @@ TEST(FileSpace, AllocatesWhatTheNextWritePutsPastTheEndOfTheFileOnly) {
         ASSERT_GE(fd, 0);
         const SizeLimit limit(c.size_limit);
         ASSERT_EQ(limit.set(), c.size_limit != 0);
-        FileSpace space = FileSpace::for_file(fd);
-        errno = EDOM;
-        space.allocate_next(mib);
-        EXPECT_EQ(errno, EDOM);
+        {
+            FileSpace space = FileSpace::for_file(fd, mib);
+            ProbeSink probe(fd);
+            const std::string bytes(mib, 'x');
+            errno = EDOM;
+            space.write(probe, Text(bytes));
+            EXPECT_EQ(probe.errno_, EDOM);
+            EXPECT_EQ(errno, EDOM);
+            EXPECT_EQ(size_of(fd), c.sparse_size);
+            EXPECT_GE(probe.taken_, c.least);
+            EXPECT_LE(probe.taken_, c.most);
+        }
+        // The write put nothing: the room it had is given back whole.
+        EXPECT_EQ(taken(fd), 0);
         EXPECT_EQ(size_of(fd), c.sparse_size);
-        EXPECT_GE(taken(fd), c.least);
-        EXPECT_LE(taken(fd), c.most);
         // Nothing inside the file: its first data, if any, lies at its old end.
         const off_t data = ::lseek(fd, 0, SEEK_DATA);
         if (data >= 0) {
@@ -118,8 +141,10 @@ TEST(FileSpace, AllocatesNothingOnAnotherFileSystem) {
     ASSERT_GE(fd, 0);
     ::unlink(path);
     FileSpace space = FileSpace::for_file(fd);
-    space.allocate_next(mib);
-    EXPECT_EQ(taken(fd), 0);
+    ProbeSink probe(fd);
+    const std::string bytes(mib, 'x');
+    space.write(probe, Text(bytes));
+    EXPECT_EQ(probe.taken_, 0);
     EXPECT_EQ(size_of(fd), 0);
     ::close(fd);
 }
