@@ -39,9 +39,9 @@ public:
     // report that never passes them starts none, and its memory stays that of
     // one block. When no thread can be had, each block is written in the
     // report's thread as it is handed over. Every write has its room in
-    // `space` first.
+    // `space` first: the writing thread's `room_ahead` bytes at a time.
     BlockRing(ByteSink& sink, std::size_t block_size, FileSpace space = {},
-              std::size_t written_here = 0);
+              std::size_t written_here = 0, off_t room_ahead = 0);
     BlockRing(const BlockRing&) = delete;
     BlockRing& operator=(const BlockRing&) = delete;
     // Writes what was handed over, then ends the thread.
@@ -89,6 +89,7 @@ private:
     std::size_t failed_block_ = 0;         // the sequence of the block it failed on
     bool stopping_ = false;
     std::size_t written_here_;  // bytes still to write before the thread starts
+    const off_t room_ahead_;
     bool started_ = false;  // the thread, or the try to start it
     std::thread thread_;
 };

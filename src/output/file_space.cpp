@@ -22,7 +22,7 @@ constexpr long ext_magic = 0xEF53;
 
 }  // namespace
 
-FileSpace FileSpace::for_file(int fd, off_t ahead) {
+FileSpace FileSpace::for_file(int fd) {
     struct statfs file_system;
     if (::fstatfs(fd, &file_system) != 0 || file_system.f_type != ext_magic) return {};
     const int flags = ::fcntl(fd, F_GETFL);
@@ -34,7 +34,7 @@ FileSpace FileSpace::for_file(int fd, off_t ahead) {
         size_limit = static_cast<off_t>(limit.rlim_cur);
         if (size_limit == 0) return {};
     }
-    FileSpace space(fd, (flags & O_APPEND) != 0, size_limit, ahead);
+    FileSpace space(fd, (flags & O_APPEND) != 0, size_limit);
     space.reserves_ = true;
     return space;
 }
@@ -46,22 +46,21 @@ FileSpace& FileSpace::operator=(FileSpace&& other) noexcept {
     appends_ = other.appends_;
     reserves_ = std::exchange(other.reserves_, false);
     size_limit_ = other.size_limit_;
-    ahead_ = other.ahead_;
     next_ = other.next_;
     reserved_end_ = std::exchange(other.reserved_end_, 0);
     return *this;
 }
 
-void FileSpace::write(ByteSink& sink, Text bytes) {
+void FileSpace::write(ByteSink& sink, Text bytes, off_t ahead) {
     if (!reserves_) return sink.write(bytes);
     const off_t size = static_cast<off_t>(bytes.size());
     const RoomWrite in_flight;
-    if (next_ + size > reserved_end_) reserve_for(size);
+    if (next_ + size > reserved_end_) reserve(std::max(size, ahead));
     sink.write(bytes);
     next_ += size;
 }
 
-void FileSpace::reserve_for(off_t size) {
+void FileSpace::reserve(off_t length) {
     // The write's own error is the one the report tells, never this one's.
     const int saved_errno = errno;
     struct stat status;
@@ -70,7 +69,6 @@ void FileSpace::reserve_for(off_t size) {
                                                 : ::lseek(fd_, 0, SEEK_CUR);
     if (at >= 0) next_ = at;
     if (at >= status.st_size) {
-        off_t length = std::max(size, ahead_);
         if (size_limit_ > 0) length = at >= size_limit_ ? 0 : std::min(length, size_limit_ - at);
         if (length > 0) {
             // Noted before it is had: a reservation cut short by a full disk
