@@ -212,11 +212,14 @@ TEST(FileSpace, AReportThroughTheRingTakesNoMoreDiskThanItsBytes) {
         const off_t size = size_of(fd);
         EXPECT_EQ(harness::read_file(through_ring), bytes.substr(0, static_cast<std::size_t>(size)));
         EXPECT_EQ(size == static_cast<off_t>(bytes.size()), c.fail_at == 0);
+        // The size in whole blocks, and one more that ext4 may take for the
+        // tree of the file's extents.
+        const off_t most = (size + 4095) / 4096 * 4096 + 4096;
         EXPECT_GE(taken_before_end, c.least_before_end);
         if (c.fail_at == 0 && c.least_before_end == 0) {
-            EXPECT_LE(taken_before_end, (size + 4095) / 4096 * 4096);
+            EXPECT_LE(taken_before_end, most);
         }
-        EXPECT_LE(taken(fd), (size + 4095) / 4096 * 4096);
+        EXPECT_LE(taken(fd), most);
         ::close(fd);
     }
 }
