@@ -60,8 +60,8 @@ TEST(FileRoom, NothingStaysAllocatedPastTheEndAtAnEndingTheProgramControls) {
         {"a break before the thread", {"feed.avi"}, SIGINT, 1, 130, 0},
         {"a signal that ends the run by itself", {"feed.avi"}, SIGUSR1, 6 * mib, 128 + SIGUSR1, 0},
         {"a termination of the JSON document", {"--json", "feed.avi"}, SIGTERM, 2 * mib, 130, 0},
-        // The manual: up to 8 MiB reserved ahead, and the block being written.
-        {"SIGKILL", {"feed.avi"}, SIGKILL, 6 * mib, 128 + SIGKILL, 9 * mib},
+        // The manual: up to 8 MiB.
+        {"SIGKILL", {"feed.avi"}, SIGKILL, 6 * mib, 128 + SIGKILL, 8 * mib},
     };
     constexpr int promised = 1000000, fed = 60000;  // fed: a report of about 11 MiB
     for (const Case& c : cases) {
