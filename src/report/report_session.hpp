@@ -43,7 +43,8 @@ struct Chunk {
 // What the walk does after a reporter returns.
 enum class WalkNext {
     next_chunk,  // seek to the byte after the body and read the next header there
-    read_on,     // read the next header where the reporter left the file
+    read_on,     // read the next header where the reporter left the file (the walk ends
+                 // there if the reporter's last read came up short)
     last_chunk,  // seek past the body, then close: nothing after it is reported
 };
 
