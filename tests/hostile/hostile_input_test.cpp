@@ -59,6 +59,7 @@ TEST_P(HostileFile, EndsAsTheProgramEndsAndTouchesNothing) {
     // entries ends where the file does.
     ASSERT_FALSE(redirected.capped) << "the report ran past " << harness::hostile_output_cap
                                     << " bytes";
+    EXPECT_LE(redirected.output.size(), harness::report_output_bound(input.bytes.size()));
 
     const hostile::PlacedFile placed(input.bytes);
     const harness::ProgramResult program = hostile::run_program_bounded({"hostile.avi"}, placed.directory());
