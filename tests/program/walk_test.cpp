@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <regex>
 #include <string>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -264,6 +265,47 @@ TEST(WalkReport, PipeGivesTheFilesReport) {
         if (c.expected != "-") {
             EXPECT_EQ(from_file.exit_status, c.exit_status);
         }
+    }
+}
+
+// A socket as standard input (`vornelix /dev/stdin` started by a service
+// that hands it a connection): its /proc/self/fd link cannot be opened again,
+// so the descriptor itself is read. The report and the document are those
+// of the same bytes through a pipe.
+TEST(WalkReport, SocketAsStandardInputGivesWhatAPipeGives) {
+    const std::string bytes = riff::two_streams_sample();
+    const auto feed = [&](int fd, auto close_end) {
+        return std::thread([&bytes, fd, close_end] {
+            std::string_view rest = bytes;
+            while (!rest.empty()) {
+                const ssize_t n = ::write(fd, rest.data(), rest.size());
+                if (n <= 0) break;
+                rest.remove_prefix(static_cast<std::size_t>(n));
+            }
+            close_end();
+        });
+    };
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"/dev/stdin"}, std::vector<std::string>{"--json", "/dev/stdin"}}) {
+        SCOPED_TRACE(args.front());
+        harness::Program piped({.args = args, .input = harness::Stream::pipe()});
+        std::thread pipe_feeder = feed(piped.input_pipe(), [&piped] { piped.close_input_pipe(); });
+        const harness::ProgramResult through_pipe = piped.wait();
+        pipe_feeder.join();
+        ASSERT_EQ(through_pipe.exit_status, 0);
+
+        int ends[2];
+        ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+        harness::Program socket_fed({.args = args, .input = harness::Stream::descriptor(ends[0])});
+        ::close(ends[0]);
+        std::thread socket_feeder = feed(ends[1], [fd = ends[1]] { ::shutdown(fd, SHUT_WR); });
+        const harness::ProgramResult through_socket = socket_fed.wait();
+        socket_feeder.join();
+        ::close(ends[1]);
+        EXPECT_EQ(through_socket.exit_status, 0);
+        EXPECT_EQ(through_socket.error_output, "");
+        EXPECT_TRUE(through_socket.output == through_pipe.output)
+            << "through the socket:\n" << through_socket.output.substr(0, 400);
     }
 }
 
