@@ -55,9 +55,25 @@ public:
         require_open(where);
         return offset_;
     }
-    // 2,147,483,647, or, for a regular file larger than that, as far as a
-    // 64-bit offset counts.
+    // 2,147,483,647, or, for a file larger than that, as far as a 64-bit
+    // offset counts. A stream is read as the file it carries: it counts as
+    // larger once it has given a byte past that position (see
+    // reaches_past_long()).
     std::int64_t largest_position() const { return largest_position_; }
+    // The most a stream holds for reaches_past_long() while it reads on.
+    static constexpr std::size_t largest_hold = 64 * 1024 * 1024;
+    // Whether a stream still at a LONG's reach carries a file larger than
+    // that: it is read on until it gives the byte past position 2,147,483,647
+    // (and is walked with 64-bit positions from then on) or ends first.
+    // `body_read`: the bytes from the offset on are still wanted, and stay
+    // held, up to largest_hold (past that it is taken to end first, as a
+    // stream no longer read as a file); otherwise they are dropped on the way.
+    // False at once for anything but such a stream.
+    bool reaches_past_long(bool body_read, CallSite where = CallSite::current());
+    // A stream still at a LONG's reach.
+    bool may_reach_past_long() const {
+        return window_.kind() == InputKind::stream && largest_position_ == largest_long_position;
+    }
     // The size of a regular file as it was opened; -1 for anything else.
     std::int64_t regular_file_size() const { return window_.size_at_open(); }
     // The descriptor opened (-1 when none is).

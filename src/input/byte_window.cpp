@@ -41,7 +41,8 @@ ByteWindow::ByteWindow(int fd, InputKind kind, const BreakNotice* breaks)
     // The descriptor is this window's from the start: no memory for the
     // window must not leave it open. Its pages are touched only as bytes come.
     try {
-        window_ = std::make_unique_for_overwrite<unsigned char[]>(window_capacity(kind));
+        capacity_ = window_capacity(kind);
+        window_ = std::make_unique_for_overwrite<unsigned char[]>(capacity_);
     } catch (...) {
         ::close(fd);
         throw;
@@ -69,6 +70,7 @@ ByteWindow& ByteWindow::operator=(ByteWindow&& other) noexcept {
         start_ = other.start_;
         size_ = std::exchange(other.size_, 0);
         span_ = other.span_;
+        capacity_ = other.capacity_;
         breaks_ = other.breaks_;
         awaiting_writer_ = other.awaiting_writer_;
         ended_ = other.ended_;
@@ -129,7 +131,7 @@ ByteWindow::Fill ByteWindow::fill_from_device(std::int64_t needed, const CallSit
     const std::int64_t window_end = start_ + static_cast<std::int64_t>(size_);
     const std::int64_t keep_behind =
         kind_ == InputKind::stream ? static_cast<std::int64_t>(kept_behind) : 0;
-    const std::size_t capacity = window_capacity(kind_);
+    const std::size_t capacity = capacity_;
     // A step over a stream's bytes may read gigabytes that come as fast as
     // they are read: like a wait, it ends on a break.
     if (needed - keep_behind >= window_end && breaks_ && breaks_->break_pending())
@@ -250,6 +252,27 @@ std::int64_t ByteWindow::drop_to(std::int64_t to, const CallSite& where) {
         if (fill == Fill::none_yet) wait_until_readable(where);
     }
     return std::min(to, start_ + static_cast<std::int64_t>(size_));
+}
+
+bool ByteWindow::reaches(std::int64_t at, std::int64_t needed, std::size_t most_held,
+                         const CallSite& where) {
+    wait_for_any_writer(where);
+    const std::int64_t keep_from = needed - static_cast<std::int64_t>(kept_behind);
+    while (start_ + static_cast<std::int64_t>(size_) <= at) {
+        if (size_ == capacity_ && keep_from <= start_) {
+            // Every byte held may still be read: the window grows.
+            if (capacity_ >= most_held) return false;
+            const std::size_t grown = std::min(capacity_ * 2, most_held);
+            auto larger = std::make_unique_for_overwrite<unsigned char[]>(grown);
+            std::memcpy(larger.get(), window_.get(), size_);
+            window_ = std::move(larger);
+            capacity_ = grown;
+        }
+        const Fill fill = fill_from_device(needed, where);
+        if (fill == Fill::ended) return false;
+        if (fill == Fill::none_yet) wait_until_readable(where);
+    }
+    return true;
 }
 
 void ByteWindow::close(const CallSite& where) {

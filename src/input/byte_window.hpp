@@ -80,6 +80,13 @@ public:
     // A stream or a device read on, its bytes dropped, until the window holds
     // the byte at `to` or the input ends; the offset reached (at most `to`).
     std::int64_t drop_to(std::int64_t to, const CallSite& where);
+    // A stream read on, past what any read has asked for, until the window
+    // holds the byte at offset `at` or the stream ends: whether it holds it.
+    // The bytes from kept_behind before `needed` on stay, as for a read of
+    // `needed`; where they are more than a window, the window grows for them
+    // up to `most_held` bytes, and past that the answer is false as well.
+    bool reaches(std::int64_t at, std::int64_t needed, std::size_t most_held,
+                 const CallSite& where);
     // Whether reading n bytes at `at` now would wait: only a stream or a
     // device can, when it has fewer bytes ready than that. What it has is
     // taken in without waiting, for the read that follows.
@@ -121,6 +128,7 @@ private:
     std::int64_t start_ = 0;
     std::size_t size_ = 0;
     std::size_t span_ = 0;
+    std::size_t capacity_ = 0;  // of window_
     const BreakNotice* breaks_ = nullptr;
     bool awaiting_writer_ = false;
     bool ended_ = false;  // a stream that has given its last byte
