@@ -14,6 +14,7 @@
 #include "core/break_notice.hpp"
 #include "core/call_site.hpp"
 #include "input/byte_window.hpp"
+#include "input/output_file.hpp"
 
 namespace vornelix {
 
@@ -73,6 +74,10 @@ public:
     // A stream still at a LONG's reach.
     bool may_reach_past_long() const {
         return window_.kind() == InputKind::stream && largest_position_ == largest_long_position;
+    }
+    // Whether the file is the one `output_fd` writes into (input/output_file.hpp).
+    bool is_output_file(int output_fd) const {
+        return vornelix::is_output_file(window_.descriptor(), output_fd);
     }
     // The size of a regular file as it was opened; -1 for anything else.
     std::int64_t regular_file_size() const { return window_.size_at_open(); }

@@ -12,6 +12,7 @@
 #include "core/call_site.hpp"
 #include "core/file_fields.hpp"
 #include "input/byte_window.hpp"
+#include "input/output_file.hpp"
 
 namespace vornelix {
 
@@ -26,6 +27,10 @@ public:
     std::uint64_t position() const { return static_cast<std::uint64_t>(offset_); }
     // The descriptor opened.
     int descriptor() const { return window_.descriptor(); }
+    // Whether the file is the one `output_fd` writes into (input/output_file.hpp).
+    bool is_output_file(int output_fd) const {
+        return vornelix::is_output_file(window_.descriptor(), output_fd);
+    }
 
     // The next n bytes (n at most largest_look), left unread; fewer only
     // where the file ends. Inline: the walk looks at every chunk header.
