@@ -74,11 +74,7 @@ int main(int argc, char** argv) {
         keyboard = std::make_unique<ProcessKeyboard>(!may_take_terminal());
         end_at_once_on_unheard_break(*keyboard);
         const ReportDescriptor report = open_report_descriptor();
-        standard_output = report.is_socket
-                              ? std::make_unique<FdSink>(report.fd, FdSink::socket_write)
-                              : std::make_unique<FdSink>(report.fd);
-        standard_output->end_waits_on_break(keyboard->watch.requests());
-        if (report.is_blocking_pipe) standard_output->wait_for_room_before_each_write();
+        standard_output = standard_output_sink(report, keyboard->watch.requests());
         // A terminal is no file: the console never writes through the ring.
         output = buffered_output(report.fd, *standard_output, output_block_size(setup.output_redirected));
         if (setup.output_redirected)
