@@ -52,12 +52,15 @@ int run_json_command(int argc, const char* const* argv) {
         OutputBuffer& buffer = *output.buffer;
         for (int i = 2; i < argc; ++i) {
             path = argv[i];
-            const DocumentEnd end = write_json_document(std::string(path), buffer);
+            const DocumentEnd end = write_json_document(std::string(path), buffer, STDOUT_FILENO);
             // Each document reaches its reader once it is whole.
             const bool written = write_finished_units(buffer);
             if (!end.read_whole) {
                 status = read_failed_status;
-                tell_error_on_standard_error(path, end.error_number);
+                if (end.input_is_output)
+                    tell_input_is_output(path);
+                else
+                    tell_error_on_standard_error(path, end.error_number);
             }
             if (!written) return break_status;
         }

@@ -1,29 +1,38 @@
 #include "json/json_document.hpp"
 
-#include <memory>
+#include <optional>
 #include <new>
 
 #include "core/run_time_error.hpp"
-#include "input/forward_file.hpp"
+#include "input/open_binary.hpp"
+#include "input/walk_reader.hpp"
 #include "json/avi_walk.hpp"
 #include "json/document_warnings.hpp"
 #include "json/json_writer.hpp"
 
 namespace vornelix {
 
-DocumentEnd write_json_document(const std::string& path, OutputBuffer& out) {
+DocumentEnd write_json_document(const std::string& path, OutputBuffer& out, int output_fd) {
+    DocumentEnd end{true, 0};
+    std::optional<WalkReader> file;
+    try {
+        file.emplace(open_input(path, nullptr, CallSite::current()));
+    } catch (const RunTimeError& failure) {
+        end = {false, failure.number};
+    } catch (const std::bad_alloc&) {
+        end = {false, error::out_of_memory};
+    }
+    if (file && file->is_output_file(output_fd)) return {false, 0, true};
+
     JsonWriter json(out);
     DocumentWarnings warnings;
-    DocumentEnd end{true, 0};
     json.begin_object();
     json.key("format");
     json.byte_string(json_format_version);
     json.key("file");
     json.text(path);
-    std::unique_ptr<ForwardFile> file;
     try {
-        file = open_forward(path);
-        walk_chunks(*file, json, warnings);
+        if (file) walk_chunks(*file, json, warnings);
     } catch (const RunTimeError& failure) {
         end = {false, failure.number};
     } catch (const std::bad_alloc&) {

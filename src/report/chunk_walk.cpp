@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "core/ending.hpp"
 #include "core/run_time_error.hpp"
 #include "output/redirected_bytes.hpp"
 #include "report/chunk_position.hpp"
@@ -124,8 +125,19 @@ Chunk read_chunk(ReportSession& s, HeldLines& held) {
     line.put(chunk_line_length);
     line.put(length);
     line.end_and_hold();
-    chunk.next_position =
-        next_chunk_position(s.offset(held, header_end_site), length, s.largest_position());
+    const std::int64_t body_offset = s.offset(held, header_end_site);
+    std::int64_t largest = s.largest_position();
+    // A stream is read as the file it carries: a next position past a LONG's
+    // reach is error 6 only if the stream ends before it gives a byte there.
+    if (!(length >= 0 && body_offset <= largest - 2 - length)) [[unlikely]] {
+        if (s.may_reach_past_long() && body_offset + length + (length & 1) + 1 > largest) {
+            const DispatchRow& row = row_for(chunk.header.id);
+            if (s.reaches_past_long(held, row.report != nullptr && row.report != report_other,
+                                    header_end_site))
+                largest = s.largest_position();
+        }
+    }
+    chunk.next_position = next_chunk_position(body_offset, length, largest);
     return chunk;
 }
 
@@ -140,8 +152,9 @@ bool walk_stops_after(ReportSession& s, HeldLines& held, const Chunk& chunk, Wal
 
 }  // namespace
 
-void chunk_walk(ReportSession& s, const FileName& name, const FileOpener& open) {
+void chunk_walk(ReportSession& s, const FileName& name, const FileOpener& open, int output_fd) {
     s.open(name, open);
+    if (s.file_is_output(output_fd)) throw ProgramEnd{EndingReason::input_is_output};
     RiffHeader riff;
     s.read_bytes(&riff, sizeof riff);
     print_opening_lines(s, riff);

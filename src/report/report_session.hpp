@@ -43,7 +43,8 @@ struct Chunk {
 // What the walk does after a reporter returns.
 enum class WalkNext {
     next_chunk,  // seek to the byte after the body and read the next header there
-    read_on,     // read the next header where the reporter left the file
+    read_on,     // read the next header where the reporter left the file (the walk ends
+                 // there if the reporter's last read came up short)
     last_chunk,  // seek past the body, then close: nothing after it is reported
 };
 
@@ -68,6 +69,10 @@ public:
         return file_.offset(where);
     }
     std::int64_t largest_position() const { return file_.largest_position(); }
+    // A stream still at a LONG's reach, which may carry a larger file.
+    bool may_reach_past_long() const { return file_.may_reach_past_long(); }
+    // Whether the open file is the one `output_fd` writes into: no step of its own.
+    bool file_is_output(int output_fd) const { return file_.is_output_file(output_fd); }
     // A test of the last read: no step of its own.
     bool at_end(CallSite where = CallSite::current()) const { return file_.at_end(where); }
     // To the 1-based position p: byte p is the next one read.
@@ -174,6 +179,16 @@ public:
     void seek_to_position(HeldLines& held, std::int64_t p, CallSite where = CallSite::current()) {
         begin_step(held, where);
         file_.seek_to_position(p, where);
+    }
+    // Whether a stream at a LONG's reach carries a larger file (a next
+    // position passes 2,147,483,647 there): read on to find out, the report
+    // so far put out first, since the stream may make the program wait.
+    // `body_read`: the chunk's reporter reads its body. No step of its own.
+    bool reaches_past_long(HeldLines& held, bool body_read, CallSite where = CallSite::current()) {
+        return held.line.given_back([&] {
+            flush_before_wait(where);
+            return file_.reaches_past_long(body_read, where);
+        });
     }
 
     // Empty lines, `count` of them in one step.
