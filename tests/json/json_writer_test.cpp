@@ -47,6 +47,10 @@ TEST(JsonWriter, StringsAreValidJsonWhateverTheBytes) {
         // DEL and the C1 controls act on some terminals: escaped as the code
         // points they are.
         {Form::text, "a\x7f" "b\xc2\x9b" "c\xc2\xa0", "\"a\\u007fb\\u009bc\xc2\xa0\""},
+        // Both ends of the C1 controls, and the first character after them.
+        {Form::text, "a\xc2\x80", R"("a\u0080")"},
+        {Form::text, "a\xc2\x9f", R"("a\u009f")"},
+        {Form::text, "a\xc2\xa0", "\"a\xc2\xa0\""},
         // Not valid as a whole: every byte one code point, valid sequences too.
         {Form::text, "\xc3\xa9\xff", R"("\u00c3\u00a9\u00ff")"},
         {Form::text, "\xc0\xaf", R"("\u00c0\u00af")"},          // overlong
