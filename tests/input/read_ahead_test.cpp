@@ -194,40 +194,38 @@ TEST_F(ReadAhead, PipePositionsItCannotServe) {
     EXPECT_EQ(error_of([&] { file.read_bytes(field, 8); }), 0) << "the ended pipe keeps its bytes";
 }
 
-// A pipe of more than twice the bytes kept, read to its end: a step back of
-// exactly the bytes kept still reads them; further back than the stream
-// holds is error 63 at the read.
+// A pipe of three times the bytes kept, read to its end field after field as
+// the walk reads it: behind its end it keeps exactly the bytes kept. A step
+// back of that many still reads them; one byte further back is error 63 at
+// the read, and so is a step back to the start.
 TEST_F(ReadAhead, PipeReadToItsEndKeepsItsLastBytes) {
-    constexpr std::int64_t size = 200000;
     constexpr auto kept = static_cast<std::int64_t>(BinaryFile::kept_behind);
-    static_assert(size > 2 * kept);
+    constexpr std::int64_t size = 3 * kept;
     int ends[2];
     ASSERT_EQ(::pipe2(ends, O_CLOEXEC | O_NONBLOCK), 0);
     ASSERT_GE(::fcntl(ends[1], F_SETPIPE_SZ, 256 * 1024), size) << "room for the whole file";
     ASSERT_EQ(::write(ends[1], contents.data(), size), size);
     ::close(ends[1]);
     BinaryFile file(ends[0], InputKind::stream);
-    const auto error_of_read_at = [&](std::int64_t position, std::string& got) {
-        char field[8];
+    char field[8];
+    for (std::int64_t offset = 0; offset < size; offset += 8) file.read_bytes(field, sizeof field);
+    ASSERT_FALSE(file.at_end());
+    file.read_bytes(field, sizeof field);
+    ASSERT_TRUE(file.at_end()) << "none past the end";
+    const auto error_of_read_at = [&](std::int64_t position) {
         file.seek_to_position(position);
         try {
             file.read_bytes(field, sizeof field);
         } catch (const RunTimeError& failure) {
             return failure.number;
         }
-        got.assign(field, sizeof field);
+        EXPECT_EQ(std::string(field, 8), contents.substr(static_cast<std::size_t>(position - 1), 8));
         return 0;
     };
-    std::string got;
-    ASSERT_EQ(error_of_read_at(size + 100, got), 0);  // read on to the end, then past it
-    ASSERT_TRUE(file.at_end());
-    for (const std::int64_t back : {std::int64_t{8}, kept - 8, kept}) {
-        EXPECT_EQ(error_of_read_at(size - back + 1, got), 0) << back << " bytes back";
-        EXPECT_EQ(got, contents.substr(static_cast<std::size_t>(size - back), 8)) << back << " bytes back";
-    }
-    for (const std::int64_t position : {std::int64_t{1}, size - 2 * kept})
-        EXPECT_EQ(error_of_read_at(position, got), error::bad_record_number)
-            << size - position + 1 << " bytes back";
+    for (const std::int64_t back : {std::int64_t{8}, kept - 8, kept})
+        EXPECT_EQ(error_of_read_at(size - back + 1), 0) << back << " bytes back";
+    for (const std::int64_t back : {kept + 1, size})
+        EXPECT_EQ(error_of_read_at(size - back + 1), error::bad_record_number) << back << " bytes back";
 }
 
 }  // namespace
