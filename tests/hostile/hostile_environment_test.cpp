@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "case_name.hpp"
 #include "fault_shim.hpp"
 #include "report_harness.hpp"
 #include "riff_builder.hpp"
@@ -272,12 +273,6 @@ TEST(HostileProcess, ReportFollowsWhatItsFileHeld) {
     }
 }
 
-std::string row_name(const testing::TestParamInfo<EnvironmentRow>& info) {
-    std::string name;
-    for (char c : info.param.name) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    return name + "_" + std::to_string(info.index);
-}
-
-INSTANTIATE_TEST_SUITE_P(Process, HostileEnvironment, testing::ValuesIn(environment_rows()), row_name);
+INSTANTIATE_TEST_SUITE_P(Process, HostileEnvironment, testing::ValuesIn(environment_rows()), harness::row_name);
 
 }  // namespace
