@@ -73,6 +73,13 @@ void tell_report_error_on_standard_error(const FileName& name, int arguments, in
     }
 }
 
+void tell_input_is_output(std::string_view typed_name) {
+    try {
+        tell_on_standard_error("vornelix: " + quoted_name(typed_name) + ": input file is output file\n");
+    } catch (const std::bad_alloc&) {
+    }
+}
+
 void tell_damage_on_standard_error(std::string_view typed_name, const WalkFindings& found) {
     const std::int64_t size = found.file_size();
     std::vector<std::string> texts;
