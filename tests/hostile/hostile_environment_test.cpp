@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "case_name.hpp"
-#include "fault_shim.hpp"
+#include "fault_environment.hpp"
 #include "report_harness.hpp"
 #include "riff_builder.hpp"
 
