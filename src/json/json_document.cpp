@@ -5,7 +5,7 @@
 
 #include "core/run_time_error.hpp"
 #include "input/forward_file.hpp"
-#include "json/avi_walk.hpp"
+#include "json/chunk_tree.hpp"
 #include "json/document_warnings.hpp"
 #include "json/json_writer.hpp"
 

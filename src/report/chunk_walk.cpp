@@ -3,39 +3,39 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "core/run_time_error.hpp"
+#include "avi/chunk_end.hpp"
 #include "output/redirected_bytes.hpp"
-#include "report/chunk_position.hpp"
+#include "report/dispatch_row.hpp"
 #include "report/reporters.hpp"
 
 namespace vornelix {
 
 namespace {
 
-using Reporter = WalkNext (*)(ReportSession&, const Chunk&);
-
-// A chunk id and how it is reported: by its reporter, or, for a chunk that is
-// only noted and stepped over unread, by its note. A failure of what the walk
-// does for the row (its note, its seek past the chunk) is located at the row.
-struct DispatchRow {
-    std::uint32_t id;  // the id's code_word
-    Reporter report;
-    Label note;
-    CallSite site;
-};
-
-constexpr DispatchRow reported(Text id, Reporter report, CallSite site = CallSite::current()) {
-    return {code_word(id), report, "", site};
+// Every id and note of the table passes the byte table as it is: the lines of
+// the chunks that make up the bulk of a file go whole into the output buffer.
+constexpr bool code_is_ordinary(std::uint32_t code) {
+    const char bytes[] = {static_cast<char>(code), static_cast<char>(code >> 8),
+                          static_cast<char>(code >> 16), static_cast<char>(code >> 24)};
+    return redirected_bytes::all_ordinary_bytes(Text(bytes, sizeof bytes));
 }
-constexpr DispatchRow noted(Text id, Label note, CallSite site = CallSite::current()) {
-    return {code_word(id), nullptr, note, site};
-}
+
+// Where the report's rule locates an overflow (avi/chunk_end.hpp), at the
+// addition that passes the largest position: each site is taken below
+// (addition_sites) at the line and column where the walk made its addition
+// before the rule was the format's, since stored reports name those places.
+constexpr CallSite body_end(CallSite at = CallSite::current()) { return at; }
+constexpr CallSite next_byte(CallSite at = CallSite::current()) { return at; }
+constexpr CallSite pad_byte(CallSite at = CallSite::current()) { return at; }
 
 // Uncompressed frames of streams 0 and 1.
 constexpr Label frame_data_note = "Stepping over uncompressed image data";
 
-// Matched in this order, exactly (case counts); any other id is the last row's.
-constexpr DispatchRow dispatch_table[] = {
+// Matched in this order, exactly (case counts); any other id is the last
+// row's. Each row is located where it stands, and the table the walk reads
+// (dispatch_table) gives every reporter the site of its first row: the sites
+// of the rows below are the places that stored reports name.
+constexpr DispatchRow listed_rows[] = {
     reported("LIST", report_list),
     reported("avih", report_avih),
     reported("strh", report_strh),
@@ -49,16 +49,16 @@ constexpr DispatchRow dispatch_table[] = {
 };
 constexpr DispatchRow any_other_id = {0, report_other, "", CallSite::current()};
 
-// Every id and note of the table passes the byte table as it is: the lines of
-// the chunks that make up the bulk of a file go whole into the output buffer.
-constexpr bool code_is_ordinary(std::uint32_t code) {
-    const char bytes[] = {static_cast<char>(code), static_cast<char>(code >> 8),
-                          static_cast<char>(code >> 16), static_cast<char>(code >> 24)};
-    return redirected_bytes::all_ordinary_bytes(Text(bytes, sizeof bytes));
-}
-static_assert(std::ranges::all_of(dispatch_table, [](const DispatchRow& row) {
+// No chunk line, note or frame's line of the table is slowed by the byte table.
+static_assert(std::ranges::all_of(listed_rows, [](const DispatchRow& row) {
     return code_is_ordinary(row.id) && row.note.ordinary();
 }));
+
+// One reporter, one location: a failing seek past a chunk, or its note,
+// names its reporter, whichever of the reporter's ids the chunk has (00db
+// and 01db at 00db's row, 00pc and 01pc at 00pc's).
+constexpr auto dispatch_table = one_site_per_reporter(listed_rows);
+static_assert(dispatch_table[5].site.line() == dispatch_table[4].site.line());
 
 // The walk's own steps, each located at its own site whichever way its line
 // goes: whole into the output buffer, or item by item.
@@ -87,19 +87,19 @@ WalkNext report_chunk(ReportSession& s, HeldLines& held, const DispatchRow& row,
     return WalkNext::next_chunk;
 }
 
-}  // namespace
-
-// The rule's additions one by one (report/chunk_position.hpp), beside the
-// walk whose steps they are: an overflow is located at the addition that
-// passes the largest position.
-std::int64_t next_chunk_position_by_additions(std::int64_t body_offset, std::int32_t length,
-                                              std::int64_t largest) {
-    const std::int64_t end_of_body = checked_add(body_offset, length, largest);
-    return checked_add(checked_add(end_of_body, length & 1, largest), 1, largest);
+// The three sites of the rule's additions, in its order: the body's end,
+// its pad byte, the byte after. On the lines below, the body's end stands on
+// the first, the byte after and then the pad byte on the second.
+constexpr AdditionSites sites_in_order(CallSite end, CallSite after, CallSite pad) {
+    return {end, pad, after};
 }
+constexpr AdditionSites addition_sites = sites_in_order(
+                                        body_end(),
+             next_byte(), pad_byte());
 
-namespace {
-
+// The opening lines: the two blank lines in one step, the title, and the
+// line of the RIFF header, which is read before them, its signature, its
+// length and its form type.
 void print_opening_lines(ReportSession& s, const RiffHeader& riff) {
     s.put_blank_lines(2);
     auto title = s.put("Vornelix V1.00");
@@ -124,8 +124,8 @@ Chunk read_chunk(ReportSession& s, HeldLines& held) {
     line.put(chunk_line_length);
     line.put(length);
     line.end_and_hold();
-    chunk.next_position =
-        next_chunk_position(s.offset(held, header_end_site), length, s.largest_position());
+    chunk.next_position = next_chunk_position(s.offset(held, header_end_site), length,
+                                              s.largest_position(), addition_sites);
     return chunk;
 }
 
