@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "avi/chunk_end.hpp"
+#include "core/ending.hpp"
 #include "output/redirected_bytes.hpp"
 #include "report/dispatch_row.hpp"
 #include "report/reporters.hpp"
@@ -32,9 +33,8 @@ constexpr CallSite pad_byte(CallSite at = CallSite::current()) { return at; }
 constexpr Label frame_data_note = "Stepping over uncompressed image data";
 
 // Matched in this order, exactly (case counts); any other id is the last
-// row's. Each row is located where it stands, and the table the walk reads
-// (dispatch_table) gives every reporter the site of its first row: the sites
-// of the rows below are the places that stored reports name.
+// row's. Each row is located where it stands, which stored reports name, and
+// the table the walk reads gives every reporter the site of its first row.
 constexpr DispatchRow listed_rows[] = {
     reported("LIST", report_list),
     reported("avih", report_avih),
@@ -137,12 +137,12 @@ bool walk_stops_after(ReportSession& s, HeldLines& held, const Chunk& chunk, Wal
     s.findings().walk_stopped({chunk.header_offset, chunk.header.id, chunk.header.length.value()});
     return true;
 }
-
 }  // namespace
 
-void chunk_walk(ReportSession& s, const FileName& name, const FileOpener& open) {
-    s.open(name, open);
+void chunk_walk(ReportSession& s, const FileName& name, const FileOpener& open, int output_fd) {
     RiffHeader riff;
+    s.open(name, open);
+    if (s.file_is_output(output_fd)) throw ProgramEnd{EndingReason::input_is_output};
     s.read_bytes(&riff, sizeof riff);
     print_opening_lines(s, riff);
     s.findings().header_read({0, riff.signature, riff.length.value()}, sizeof riff);
