@@ -73,33 +73,33 @@ constexpr CallSite next_chunk_site = CallSite::current();
 constexpr Label chunk_line_id = "CHUNK sig = ";
 constexpr Label chunk_line_length = ", length = ";
 
-const DispatchRow& row_for(const FourCC& chunk_id) {
-    const std::uint32_t id = code_word(chunk_id);
-    for (const DispatchRow& row : dispatch_table)
-        if (id == row.id) return row;
-    return any_other_id;
+// The largest position a chunk's next one may reach. A stream is read as the
+// file it carries: a next position past a LONG's reach is error 6 only if the
+// stream ends before it gives a byte there; read on to there, a stream that
+// does is walked at 64-bit positions as a file of that size is.
+std::int64_t reach(ReportSession& s, HeldLines& held, const Chunk& chunk, std::int64_t body_offset) {
+    const std::int32_t length = chunk.header.length.value();
+    const std::int64_t largest = s.largest_position();
+    if (length >= 0 && body_offset <= largest - 2 - length) [[likely]] return largest;
+    if (!s.may_reach_past_long() || body_offset + length + (length & 1) + 1 <= largest) return largest;
+    const DispatchRow& row = row_for(dispatch_table, any_other_id, chunk.header.id);
+    const bool body_read = row.report != nullptr && row.report != report_other;
+    return s.reaches_past_long(held, body_read, header_end_site) ? s.largest_position() : largest;
 }
 
-WalkNext report_chunk(ReportSession& s, HeldLines& held, const DispatchRow& row, const Chunk& c) {
-    if (row.report) return held.line.given_back([&] { return row.report(s, c); });
-    auto& line = s.put(held, row.note, row.site);
-    line.end_and_hold(row.site);
-    return WalkNext::next_chunk;
-}
-
-// The three sites of the rule's additions, in its order: the body's end,
-// its pad byte, the byte after. On the lines below, the body's end stands on
-// the first, the byte after and then the pad byte on the second.
+// The three sites of the rule's additions in its order (the body's end, its
+// pad byte, the byte after), standing below where the walk made them: the
+// body's end on the first line, the byte after and the pad byte on the second.
 constexpr AdditionSites sites_in_order(CallSite end, CallSite after, CallSite pad) {
     return {end, pad, after};
 }
 constexpr AdditionSites addition_sites = sites_in_order(
                                         body_end(),
              next_byte(), pad_byte());
-
-// The opening lines: the two blank lines in one step, the title, and the
-// line of the RIFF header, which is read before them, its signature, its
-// length and its form type.
+std::int64_t next_position(ReportSession& s, HeldLines& held, const Chunk& c, std::int64_t at) {
+    return next_chunk_position(at, c.header.length.value(), reach(s, held, c, at), addition_sites);
+}
+// The opening lines; the RIFF header is read before them.
 void print_opening_lines(ReportSession& s, const RiffHeader& riff) {
     s.put_blank_lines(2);
     auto title = s.put("Vornelix V1.00");
@@ -124,8 +124,8 @@ Chunk read_chunk(ReportSession& s, HeldLines& held) {
     line.put(chunk_line_length);
     line.put(length);
     line.end_and_hold();
-    chunk.next_position = next_chunk_position(s.offset(held, header_end_site), length,
-                                              s.largest_position(), addition_sites);
+    const std::int64_t body_offset = s.offset(held, header_end_site);
+    chunk.next_position = next_position(s, held, chunk, body_offset);
     return chunk;
 }
 
@@ -149,7 +149,7 @@ void chunk_walk(ReportSession& s, const FileName& name, const FileOpener& open, 
     for (auto held = s.hold_lines(); !s.at_end();) {  // the place held from chunk to chunk
         s.end_line(held, blank_line_site);
         const Chunk chunk = read_chunk(s, held);
-        const DispatchRow& row = row_for(chunk.header.id);
+        const DispatchRow& row = row_for(dispatch_table, any_other_id, chunk.header.id);
         const WalkNext next = report_chunk(s, held, row, chunk);
         if (next == WalkNext::read_on) continue;
         s.seek_to_position(held, chunk.next_position, row.site);

@@ -1,4 +1,5 @@
-// A row of the walk's dispatch table: a chunk id and how it is reported.
+// A row of the walk's dispatch table: a chunk id and how it is reported; the
+// row of an id, and the chunk reported by its row.
 #pragma once
 
 #include <array>
@@ -44,6 +45,26 @@ constexpr std::array<DispatchRow, N> one_site_per_reporter(const DispatchRow (&r
                 break;
             }
     return table;
+}
+
+// The row of this id in `table`: the first whose id it is, or `other`.
+template <std::size_t N>
+const DispatchRow& row_for(const std::array<DispatchRow, N>& table, const DispatchRow& other,
+                           const FourCC& chunk_id) {
+    const std::uint32_t id = code_word(chunk_id);
+    for (const DispatchRow& row : table)
+        if (id == row.id) return row;
+    return other;
+}
+
+// The chunk reported by its row: by the reporter, which gets the cursor's
+// place given back, or by the note, a held line at the row's site.
+inline WalkNext report_chunk(ReportSession& s, HeldLines& held, const DispatchRow& row,
+                             const Chunk& c) {
+    if (row.report) return held.line.given_back([&] { return row.report(s, c); });
+    auto& line = s.put(held, row.note, row.site);
+    line.end_and_hold(row.site);
+    return WalkNext::next_chunk;
 }
 
 }  // namespace vornelix
