@@ -56,6 +56,8 @@ public:
     const termios& settings_before() const { return program_.terminal_before(); }
     // Sends a signal to the program (in a job, to the shell's process).
     void signal(int number) const { program_.signal(number); }
+    // Until no such signal waits for the program (it has read the one sent).
+    bool wait_signal_taken(int number) { return program_.wait_signal_taken(number); }
     // Sends a signal to the terminal's foreground process group (a job's
     // program while it is in front).
     void signal_foreground(int number) const;
