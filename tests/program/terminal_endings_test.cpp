@@ -102,10 +102,14 @@ TEST_F(TerminalEndings, BreakOnConsoleShowsBreakThenPromptAndWaitsForAKey) {
 TEST_F(TerminalEndings, PauseStopsOutputUntilAnOrdinaryKeyOrTheBreakKey) {
     harness::PtySession run({.args = {"BIG.AVI"}, .cwd = dir.path()});
     ASSERT_TRUE(run.wait_settings_changed());
+    // Once the program has read the key (a key it takes without effect
+    // included), the report waits in its pause and draws nothing more.
     const auto expect_paused = [&](const char* after) {
         SCOPED_TRACE(after);
-        ASSERT_TRUE(run.wait_quiet(400ms));
-        EXPECT_TRUE(run.still_running(10ms));
+        ASSERT_TRUE(run.wait_keys_read());
+        ASSERT_TRUE(run.wait_paused());
+        const std::size_t shown = run.screen().size();
+        EXPECT_FALSE(run.wait_for_more(shown, 200ms));
         EXPECT_FALSE(contains(run.screen(), "Task complete."));
     };
     run.type("\x13");
@@ -226,8 +230,7 @@ TEST_F(TerminalEndings, LoneEscapeEndsAPause) {
     harness::PtySession run({.args = {"BIG.AVI"}, .cwd = dir.path()});
     ASSERT_TRUE(run.wait_settings_changed());
     run.type("\x13");
-    ASSERT_TRUE(run.wait_quiet(400ms));
-    ASSERT_TRUE(run.still_running(10ms));
+    ASSERT_TRUE(run.wait_paused());
     const std::size_t shown = run.screen().size();
     run.type("\x1b");
     EXPECT_TRUE(run.wait_for_more(shown, 5s)) << "still paused";

@@ -130,6 +130,8 @@ public:
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
 
+    // The process started (in a job, the shell's process that stands for it).
+    pid_t pid() const { return child_; }
     // The terminal's master side, -1 without a terminal.
     int terminal() const { return master_; }
     // The terminal's settings before the program started.

@@ -46,6 +46,14 @@ public:
     int master() const { return program_.terminal(); }
     // Everything the terminal received so far.
     const std::string& screen() const { return screen_; }
+    // Waits until the program has read every byte typed so far (the
+    // terminal's input is empty: only while the program holds the terminal
+    // without line editing); true when it has.
+    bool wait_keys_read(std::chrono::milliseconds limit = std::chrono::seconds(20));
+    // Waits until the report waits in its pause: its main thread sleeps on
+    // the requests (a futex wait, which no other wait of a report on the
+    // console is) and the screen has gone quiet; true when it does.
+    bool wait_paused(std::chrono::milliseconds limit = std::chrono::seconds(20));
     // What was typed and not yet read from the terminal: what the shell
     // would read next. Only once the program has ended (its reads would
     // compete); the settings are left as they were.
