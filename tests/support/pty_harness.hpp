@@ -42,6 +42,8 @@ public:
     bool wait_settings_restored(std::chrono::milliseconds limit = std::chrono::seconds(10));
     // Whether the program still runs, looking for at most `limit`.
     bool still_running(std::chrono::milliseconds limit) { return wait_exit(limit) == -1; }
+    // The program's process.
+    pid_t pid() const { return program_.pid(); }
     // The terminal's master side, for a test that reads it itself.
     int master() const { return program_.terminal(); }
     // Everything the terminal received so far.
