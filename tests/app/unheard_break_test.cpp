@@ -98,7 +98,9 @@ class UnheardBreak : public testing::TestWithParam<UnheardBreakRow> {};
 TEST_P(UnheardBreak, EndsAtOnceOnlyWhenTheFirstBreakWentUnheard) {
     const AfterBreaks after = status_after_break_signals(GetParam());
     EXPECT_EQ(after.status, GetParam().expected_status);
-    if (GetParam().ends_before) EXPECT_LT(after.ended_after, *GetParam().ends_before);
+    if (GetParam().ends_before) {
+        EXPECT_LT(after.ended_after, *GetParam().ends_before);
+    }
 }
 
 const auto grace = vornelix::unheard_break_grace;
