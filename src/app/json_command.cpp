@@ -1,12 +1,12 @@
 #include "app/json_command.hpp"
 
-#include <csignal>
 #include <memory>
 #include <new>
 #include <string>
 #include <string_view>
 #include <unistd.h>
 
+#include "app/filter_signals.hpp"
 #include "app/standard_error.hpp"
 #include "core/ending.hpp"
 #include "core/run_time_error.hpp"
@@ -22,17 +22,6 @@ namespace {
 constexpr int read_failed_status = 1;
 constexpr int usage_status = 2;
 
-// A break or a termination ends the run at once: the last document is left
-// incomplete, and nothing here has a terminal mode to hand back.
-extern "C" void end_on_signal(int) { ::_exit(exit_status({EndingReason::user_break})); }
-
-void end_at_once_on(int signal_number) {
-    struct sigaction action {};
-    action.sa_handler = end_on_signal;
-    sigemptyset(&action.sa_mask);
-    ::sigaction(signal_number, &action, nullptr);
-}
-
 }  // namespace
 
 bool is_json_command(int argc, const char* const* argv) {
@@ -44,8 +33,7 @@ int run_json_command(int argc, const char* const* argv) {
         tell_on_standard_error("Usage: vornelix --json FILE...\n");
         return usage_status;
     }
-    end_at_once_on(SIGINT);
-    end_at_once_on(SIGTERM);
+    end_at_once_on_break_signals();
     int status = 0;
     try {
         FdSink standard_output(STDOUT_FILENO);

@@ -19,9 +19,11 @@ declare -A allowed=(
   [input]="core"
   [output]="core"
   [keys]="core"
-  [report]="core input output keys"
-  [json]="core input output"
-  [app]="core input output keys report json"
+  [avi]="core"
+  [report]="core input output keys avi"
+  [json]="core input output avi"
+  [check]="core input output avi"
+  [app]="core input output keys avi report json check"
 )
 
 # The project headers that a file includes.
