@@ -1,9 +1,10 @@
 # bash completion for vornelix(1)
 #
-# The first argument is --help, --version or --json when it starts with a
-# dash, else a file name: AVI files (.avi, .AVI in any case) first, then the
-# other names. Without --json the arguments joined by blanks are one file's
-# name, so only the first is completed; after --json each is a file of its own.
+# The first argument is --help, --version, --json or --check when it starts
+# with a dash, else a file name: AVI files (.avi, .AVI in any case) first, then
+# the other names. Without --json or --check the arguments joined by blanks are
+# one file's name, so only the first is completed; after --json or --check
+# each is a file of its own.
 
 _comp_vornelix()
 {
@@ -11,10 +12,10 @@ _comp_vornelix()
     _init_completion || return
 
     if ((cword == 1)) && [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W '--help --version --json' -- "$cur"))
+        COMPREPLY=($(compgen -W '--help --version --json --check' -- "$cur"))
         return
     fi
-    ((cword == 1)) || [[ ${words[1]} == --json ]] || return
+    ((cword == 1)) || [[ ${words[1]} == --json || ${words[1]} == --check ]] || return
 
     _filedir
     # In the order bash would list them, the AVI files ahead of the rest.
