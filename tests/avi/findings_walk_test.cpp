@@ -113,6 +113,32 @@ TEST(FindingsWalk, TellsManyDanglingEntriesOnceWithTheirCount) {
         }
 }
 
+// Enough frames that the walk's record of them spans several of its blocks
+// and marks: an index in file order, then one in reverse, name every frame.
+TEST(FindingsWalk, HoldsEveryIndexEntryAgainstALargeMovi) {
+    constexpr int frames = 600000;
+    std::string movi, index, reversed;
+    movi.reserve(frames * 10);
+    for (int i = 0; i < frames; ++i) {
+        // Frames of 0 to 299 bytes: each frame's record takes one to three bytes.
+        const std::string frame(static_cast<std::size_t>(i % 300), 'f');
+        index += riff::index_entry({"00dc", 0x10, 4 + static_cast<std::int64_t>(movi.size()),
+                                    static_cast<std::int64_t>(frame.size())});
+        movi += riff::chunk("00dc", frame);
+    }
+    for (std::size_t at = index.size(); at > 0; at -= 16) reversed += index.substr(at - 16, 16);
+    for (const std::string* entries : {&index, &reversed}) {
+        harness::crafted::Parts p;
+        p.avih.total_frames = frames;
+        p.strh.length = frames;
+        p.movi_body = movi;
+        p.index = riff::chunk("idx1", *entries);
+        const FileCheck check = check_of(harness::crafted::build(p), 256 * 1024);
+        EXPECT_EQ(check.findings.total(), 0u) << listed(check);
+        EXPECT_EQ(check.streams[0].frames, static_cast<std::uint64_t>(frames));
+    }
+}
+
 // A file of many faults keeps a bounded list, and its tallies exact.
 TEST(FindingsWalk, HoldsABoundedListOfAFileOfManyFaults) {
     std::string after;
