@@ -2,12 +2,9 @@
 // report runs on them in-process, once through the redirected writer and once
 // through the console writer, at a line width picked by the input's length.
 //
-// A run stops after output_cap (16 KiB) of output, which counts as a normal
-// end: an index that promises a hundred million entries is not a hang. The cap
-// is far below the hostile tests' 16 MiB because the instrumented writers cost
-// about 40 ns a byte: at 16 MiB such an index takes the fuzzer a second, at
-// 16 KiB a millisecond, and what an index prints after its first hundred
-// entries is more of the same.
+// The report of a file is bounded by the file's size (report_output_bound): an
+// index that promises a hundred million entries ends where the file does. A
+// run is stopped at that bound, and a run that reaches it is a fault.
 //
 // Beyond the sanitizers, every run must end as the program ends (closing lines
 // or its error report), no item may put out more than its bound (a writer
@@ -32,8 +29,6 @@
 
 namespace {
 
-constexpr std::size_t output_cap = 16u << 10;
-
 // Terminal widths, from the narrowest a terminal can report on.
 constexpr int line_widths[] = {80, 40, 1, 2, 7, 8, 9, 79, 132, 1000};
 
@@ -45,7 +40,7 @@ constexpr int line_widths[] = {80, 40, 1, 2, 7, 8, 9, 79, 132, 1000};
 }
 
 void check(const harness::HostileRun& run) {
-    std::string fault = harness::ending_fault(run);
+    std::string fault = run.capped ? "a report past its bound" : harness::ending_fault(run);
     if (fault.empty() && run.kind == harness::WriterKind::console)
         fault = harness::raw_byte_fault(run.output, run.capped);
     if (!fault.empty()) fail(run, fault);
@@ -56,6 +51,7 @@ void check(const harness::HostileRun& run) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const int width = line_widths[size % std::size(line_widths)];
+    const std::size_t output_cap = harness::report_output_bound(size);
     const harness::HostileRun redirected =
         harness::run_hostile(bytes, harness::WriterKind::redirected, width, output_cap);
     check(redirected);
@@ -69,9 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         harness::run_hostile(bytes, harness::WriterKind::console, width, output_cap);
     check(console);
     // The writer changes how the report looks, never how the walk ends.
-    if (!redirected.capped && !console.capped &&
-        (redirected.ending.reason != console.ending.reason ||
-         redirected.ending.error_number != console.ending.error_number))
+    if (redirected.ending.reason != console.ending.reason ||
+        redirected.ending.error_number != console.ending.error_number)
         fail(console, "ends otherwise than the redirected report");
 
     const harness::JsonRun json = harness::json_of_bytes(bytes);

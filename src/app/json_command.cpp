@@ -41,11 +41,14 @@ int run_json_command(int argc, const char* const* argv) {
         OutputBuffer& buffer = *output.buffer;
         for (int i = 2; i < argc; ++i) {
             const std::string path = argv[i];
-            const DocumentEnd end = write_json_document(path, buffer);
+            const DocumentEnd end = write_json_document(path, buffer, STDOUT_FILENO);
             if (end.read_whole) continue;
             status = read_failed_status;
             buffer.flush();
-            tell_error_on_standard_error(path, end.error_number);
+            if (end.input_is_output)
+                tell_input_is_output(path);
+            else
+                tell_error_on_standard_error(path, end.error_number);
         }
         buffer.flush();
     } catch (const DeviceFailure& failure) {

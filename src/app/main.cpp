@@ -91,6 +91,7 @@ int main(int argc, char** argv) {
             writer = std::move(console);
         }
         input = std::make_unique<ReportInput>(ReportInput{std::move(name)});
+        input->output_fd = report.fd;
     } catch (const std::system_error& failure) {
         // No descriptor, no thread or no memory for the watch or the output.
         return start_up_failure(start_up_error(failure.code().value()));
@@ -114,6 +115,7 @@ int main(int argc, char** argv) {
     keyboard->hand_back();
     if (ending.reason == EndingReason::run_time_error && setup.output_redirected)
         tell_error_on_standard_error(input->name.typed, ending.error_number);
+    if (ending.reason == EndingReason::input_is_output) tell_input_is_output(input->name.typed);
     if (ending.reason == EndingReason::normal_end && setup.output_redirected) {
         try {
             tell_damage_on_standard_error(input->name.typed, session.findings());

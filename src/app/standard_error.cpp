@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "core/locale_charset.hpp"
 #include "core/quoted_name.hpp"
 #include "core/run_time_error.hpp"
 #include "output/fd_sink.hpp"
@@ -16,13 +17,21 @@ namespace vornelix {
 
 namespace {
 
+// A name or an id as the lines show it. Its valid UTF-8 stays only where the
+// locale reads UTF-8, which is found at the first line: nothing else in the
+// program looks at the locale, so nothing runs beside the look.
+std::string shown(std::string_view name) {
+    static const bool utf8 = locale_is_utf8();
+    return quoted_name(name, utf8);
+}
+
 std::string count_of(std::int64_t count, const char* one, const char* many) {
     return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
 // A chunk as a warning names it; its id is quoted as a name is.
 std::string chunk_named(const ChunkSeen& chunk) {
-    return "chunk " + quoted_name(field_text(chunk.id)) + " at offset " +
+    return "chunk " + shown(field_text(chunk.id)) + " at offset " +
            std::to_string(chunk.header_offset) + " (length " + std::to_string(chunk.length) + ")";
 }
 
@@ -47,9 +56,16 @@ void tell_on_standard_error(std::string_view lines) {
 
 void tell_error_on_standard_error(std::string_view typed_name, int number) {
     try {
-        tell_on_standard_error("vornelix: " + quoted_name(typed_name) + ": " +
+        tell_on_standard_error("vornelix: " + shown(typed_name) + ": " +
                                std::string(error_text(number)) + " (error " +
                                std::to_string(number) + ")\n");
+    } catch (const std::bad_alloc&) {
+    }
+}
+
+void tell_input_is_output(std::string_view typed_name) {
+    try {
+        tell_on_standard_error("vornelix: " + shown(typed_name) + ": input file is output file\n");
     } catch (const std::bad_alloc&) {
     }
 }
@@ -75,7 +91,7 @@ void tell_damage_on_standard_error(std::string_view typed_name, const WalkFindin
     if (texts.empty()) return;
     std::string lines;
     for (const std::string& text : texts)
-        lines += "vornelix: " + quoted_name(typed_name) + ": warning: " + text + "\n";
+        lines += "vornelix: " + shown(typed_name) + ": warning: " + text + "\n";
     tell_on_standard_error(lines);
 }
 

@@ -22,6 +22,10 @@ void tell_on_standard_error(std::string_view lines);
 // memory for the line nothing is written; the output and the status still tell.
 void tell_error_on_standard_error(std::string_view typed_name, int number);
 
+// `vornelix: NAME: input file is output file`: a file refused, as cat refuses
+// it, because the output is written into it.
+void tell_input_is_output(std::string_view typed_name);
+
 // A damaged regular file's report looks like a whole file's and ends with
 // status 0: after a redirected report, one warning line for each kind of
 // damage the walk saw, each with its 0-based byte offset.

@@ -71,13 +71,16 @@ void append_escape(std::string& out, unsigned char byte) {
 
 }  // namespace
 
-std::string quoted_name(std::string_view name) {
+std::string quoted_name(std::string_view name, bool utf8) {
+    const auto printable_length = [&](std::size_t at) {
+        return utf8 ? printable_utf8_length(name, at) : 0;
+    };
     bool plain = !name.empty();
     for (std::size_t at = 0; plain && at < name.size();) {
         const auto byte = static_cast<unsigned char>(name[at]);
         if (is_plain_ascii(byte)) {
             ++at;
-        } else if (const std::size_t length = printable_utf8_length(name, at)) {
+        } else if (const std::size_t length = printable_length(at)) {
             at += length;
         } else {
             plain = false;
@@ -100,7 +103,7 @@ std::string quoted_name(std::string_view name) {
             else
                 out += static_cast<char>(byte);
             ++at;
-        } else if (const std::size_t length = printable_utf8_length(name, at)) {
+        } else if (const std::size_t length = printable_length(at)) {
             enter_quotes();
             out.append(name.substr(at, length));
             at += length;
@@ -111,7 +114,7 @@ std::string quoted_name(std::string_view name) {
             out += "$'";
             while (at < name.size()) {
                 const auto raw = static_cast<unsigned char>(name[at]);
-                if ((raw >= 0x20 && raw < 0x7F) || printable_utf8_length(name, at)) break;
+                if ((raw >= 0x20 && raw < 0x7F) || printable_length(at)) break;
                 append_escape(out, raw);
                 ++at;
             }

@@ -11,6 +11,7 @@
 #include "core/descriptor_wait.hpp"
 #include "core/host_errors.hpp"
 #include "core/run_time_error.hpp"
+#include "input/output_file.hpp"
 
 namespace vornelix {
 
@@ -77,6 +78,10 @@ BinaryFile& BinaryFile::operator=(BinaryFile&& other) noexcept {
         device_ended_ = other.device_ended_;
     }
     return *this;
+}
+
+bool BinaryFile::is_output_file(int output_fd) const {
+    return vornelix::is_output_file(fd_, output_fd);
 }
 
 void BinaryFile::raise_not_open(CallSite where) {

@@ -72,6 +72,8 @@ public:
     // 2,147,483,647, or, for a regular file larger than that, as far as a
     // 64-bit offset counts.
     std::int64_t largest_position() const { return largest_position_; }
+    // Whether the file is the one `output_fd` writes into (input/output_file.hpp).
+    bool is_output_file(int output_fd) const;
     // The size of a regular file as it was opened; -1 for anything else.
     std::int64_t regular_file_size() const { return regular_file_size_; }
     // Makes byte p (1-based) the next one read; p below 1 is error 63. Does

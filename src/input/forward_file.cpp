@@ -9,6 +9,7 @@
 #include "core/host_errors.hpp"
 #include "core/run_time_error.hpp"
 #include "input/open_error.hpp"
+#include "input/output_file.hpp"
 
 namespace vornelix {
 
@@ -18,6 +19,10 @@ ForwardFile::ForwardFile(int fd, bool seekable, std::uint64_t size)
       begin_(window_.get()), next_(begin_), end_(begin_) {}
 
 ForwardFile::~ForwardFile() { ::close(fd_); }
+
+bool ForwardFile::is_output_file(int output_fd) const {
+    return vornelix::is_output_file(fd_, output_fd);
+}
 
 std::size_t ForwardFile::read_more(const CallSite& where) {
     unsigned char* const limit = begin_ + window_capacity;

@@ -26,6 +26,9 @@ public:
     ForwardFile& operator=(const ForwardFile&) = delete;
     ~ForwardFile();
 
+    // Whether the file is the one `output_fd` writes into (input/output_file.hpp).
+    bool is_output_file(int output_fd) const;
+
     // Bytes before the next one to be read (0-based).
     std::uint64_t position() const { return position_ + static_cast<std::uint64_t>(next_ - begin_); }
 

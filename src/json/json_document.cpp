@@ -11,19 +11,27 @@
 
 namespace vornelix {
 
-DocumentEnd write_json_document(const std::string& path, OutputBuffer& out) {
+DocumentEnd write_json_document(const std::string& path, OutputBuffer& out, int output_fd) {
+    DocumentEnd end{true, 0};
+    std::unique_ptr<ForwardFile> file;
+    try {
+        file = open_forward(path);
+    } catch (const RunTimeError& failure) {
+        end = {false, failure.number};
+    } catch (const std::bad_alloc&) {
+        end = {false, error::out_of_memory};
+    }
+    if (file && file->is_output_file(output_fd)) return {false, 0, true};
+
     JsonWriter json(out);
     DocumentWarnings warnings;
-    DocumentEnd end{true, 0};
     json.begin_object();
     json.key("format");
     json.byte_string(json_format_version);
     json.key("file");
     json.text(path);
-    std::unique_ptr<ForwardFile> file;
     try {
-        file = open_forward(path);
-        walk_chunks(*file, json, warnings);
+        if (file) walk_chunks(*file, json, warnings);
     } catch (const RunTimeError& failure) {
         end = {false, failure.number};
     } catch (const std::bad_alloc&) {

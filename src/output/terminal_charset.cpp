@@ -1,24 +1,10 @@
 #include "output/terminal_charset.hpp"
 
-#include <clocale>
-#include <langinfo.h>
-#include <string>
 #include <termios.h>
 
+#include "core/locale_charset.hpp"
+
 namespace vornelix {
-
-namespace {
-
-// The environment's locale is looked at and the program's own ("C") put
-// back: nothing else in the program depends on the locale.
-bool locale_is_utf8() {
-    if (!std::setlocale(LC_CTYPE, "")) return false;
-    const std::string codeset = ::nl_langinfo(CODESET);
-    std::setlocale(LC_CTYPE, "C");
-    return codeset == "UTF-8";
-}
-
-}  // namespace
 
 bool terminal_takes_utf8(int fd) {
     termios settings{};

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "core/ending.hpp"
 #include "core/run_time_error.hpp"
 #include "output/redirected_bytes.hpp"
 #include "report/chunk_position.hpp"
@@ -140,8 +141,9 @@ bool walk_stops_after(ReportSession& s, HeldLines& held, const Chunk& chunk, Wal
 
 }  // namespace
 
-void chunk_walk(ReportSession& s, const FileName& name, const FileOpener& open) {
+void chunk_walk(ReportSession& s, const FileName& name, const FileOpener& open, int output_fd) {
     s.open(name, open);
+    if (s.file_is_output(output_fd)) throw ProgramEnd{EndingReason::input_is_output};
     RiffHeader riff;
     s.read_bytes(&riff, sizeof riff);
     print_opening_lines(s, riff);

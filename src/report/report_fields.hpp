@@ -105,6 +105,22 @@ template <const auto& layout>
     return report_rows<layout, false>({s, held, body, where}, rows);
 }
 
+// The same for a record that is printed only when the file holds it whole: it
+// is read in one piece at the first field's step, and a read that comes up
+// short prints nothing and gives false, leaving the file at its end.
+template <const auto& layout>
+[[gnu::always_inline]] inline bool report_whole_fields(ReportSession& s, HeldLines& held,
+                                                       CallSite where) {
+    static_assert(std::size(layout) <= max_fields);
+    unsigned char body[size_of_layout(layout)];
+    if (!s.read_held_for_line(held, body, sizeof body, where)) {
+        s.read_for_line(held, body, sizeof body, where);
+        if (s.at_end(where)) return false;
+    }
+    report_rows<layout, true>({s, held, body, where}, std::make_index_sequence<std::size(layout)>{});
+    return true;
+}
+
 // The same, the cursor's place held for the record's lines alone.
 template <const auto& layout>
 FieldValues report_fields(ReportSession& s, CallSite where = CallSite::current()) {

@@ -1,5 +1,7 @@
 // The index: every 16-byte entry, field by field. No seek afterwards: the walk
-// reads on from the byte after the last entry read.
+// reads on from the byte after the last entry read. An entry the file does not
+// hold whole is not printed, and the walk ends there: a length that promises
+// millions of entries past the end gives no more lines than the file holds.
 #include "core/run_time_error.hpp"
 #include "report/report_fields.hpp"
 #include "report/reporters.hpp"
@@ -26,7 +28,7 @@ WalkNext report_index(ReportSession& s, const Chunk& chunk) {
     const std::int32_t entries = chunk.header.length.value() >> 4;  // floor: -1 to -16 give -1
     auto held = s.hold_lines();  // the cursor's place, from entry to entry
     for (std::int32_t entry = 1; entry <= entries; entry = checked_add(entry, 1)) {
-        report_fields<index_entry>(s, held, entry_site);
+        if (!report_whole_fields<index_entry>(s, held, entry_site)) break;
         s.end_line(held, blank_line_site);
     }
     return WalkNext::read_on;

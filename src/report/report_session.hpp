@@ -43,7 +43,8 @@ struct Chunk {
 // What the walk does after a reporter returns.
 enum class WalkNext {
     next_chunk,  // seek to the byte after the body and read the next header there
-    read_on,     // read the next header where the reporter left the file
+    read_on,     // read the next header where the reporter left the file (the walk ends
+                 // there if the reporter's last read came up short)
     last_chunk,  // seek past the body, then close: nothing after it is reported
 };
 
@@ -68,6 +69,8 @@ public:
         return file_.offset(where);
     }
     std::int64_t largest_position() const { return file_.largest_position(); }
+    // Whether the open file is the one `output_fd` writes into: no step of its own.
+    bool file_is_output(int output_fd) const { return file_.is_output_file(output_fd); }
     // A test of the last read: no step of its own.
     bool at_end(CallSite where = CallSite::current()) const { return file_.at_end(where); }
     // To the 1-based position p: byte p is the next one read.

@@ -48,7 +48,7 @@ void write_ending(ReportSession& session, const StretchEnd& end) {
 }  // namespace
 
 Ending run_report(const ReportInput& input, ReportSession& session) {
-    StretchEnd end = run_to_ending([&] { chunk_walk(session, input.name, input.open); });
+    StretchEnd end = run_to_ending([&] { chunk_walk(session, input.name, input.open, input.output_fd); });
     // The normal end stands only when the closing lines reached the reader
     // whole; a failure here is located at this flush.
     if (end.ending.reason == EndingReason::normal_end)

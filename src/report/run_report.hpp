@@ -17,6 +17,10 @@ struct ReportInput {
     FileOpener open = [](const FileName& file, CallSite where, BreakWatch& keys) {
         return open_binary(file, &keys, where);
     };
+    // The descriptor the report is written into, when the process knows it
+    // (-1: an output of no descriptor, a test's sink): the input file that
+    // it writes into is refused.
+    int output_fd = -1;
 };
 
 // Runs the report to its ending: the error report is written to the output

@@ -8,37 +8,53 @@
 
 namespace {
 
+// Each name as a UTF-8 locale shows it, and as any other locale does.
 TEST(QuotedName, NamesAsADiagnosticLineShowsThem) {
     struct Case {
         std::string name;
-        std::string shown;
+        std::string in_utf8;
+        std::string in_other;  // empty: as in UTF-8
     };
     const Case cases[] = {
-        {"clip.avi", "clip.avi"},
-        {"dir/sub-1/a_b,c+d=e@f%g^h:i.AVI", "dir/sub-1/a_b,c+d=e@f%g^h:i.AVI"},
-        {"caf\xC3\xA9.avi", "caf\xC3\xA9.avi"},  // valid UTF-8 stays
-        {"", "''"},
-        {"my clip.avi", "'my clip.avi'"},
-        {"it's.avi", "'it'\\''s.avi'"},
-        {"a$b`c\"d*", "'a$b`c\"d*'"},
-        {"a\x1b]0;owned\x07.avi", "'a'$'\\033'']0;owned'$'\\a''.avi'"},
-        {"x\nvornelix: forged", "'x'$'\\n''vornelix: forged'"},
-        {"\ttab", "''$'\\t''tab'"},
-        {"end\r", "'end'$'\\r'"},
-        {"del\x7f", "'del'$'\\177'"},
+        {"clip.avi", "clip.avi", ""},
+        {"dir/sub-1/a_b,c+d=e@f%g^h:i.AVI", "dir/sub-1/a_b,c+d=e@f%g^h:i.AVI", ""},
+        // Valid UTF-8 stays only where the locale reads it.
+        {"caf\xC3\xA9.avi", "caf\xC3\xA9.avi", "'caf'$'\\303\\251''.avi'"},
+        // U+201B: its last byte is CSI to an 8-bit terminal.
+        {"\xE2\x80\x9B" "2J.avi", "\xE2\x80\x9B" "2J.avi", "''$'\\342\\200\\233''2J.avi'"},
+        // The top of the C1 controls, and the first character after them.
+        {"a\xC2\x9F", "'a'$'\\302\\237'", ""},
+        {"a\xC2\xA0", "a\xC2\xA0", "'a'$'\\302\\240'"},
+        {"", "''", ""},
+        {"my clip.avi", "'my clip.avi'", ""},
+        {"it's.avi", "'it'\\''s.avi'", ""},
+        {"a$b`c\"d*", "'a$b`c\"d*'", ""},
+        {"a\x1b]0;owned\x07.avi", "'a'$'\\033'']0;owned'$'\\a''.avi'", ""},
+        {"x\nvornelix: forged", "'x'$'\\n''vornelix: forged'", ""},
+        {"\ttab", "''$'\\t''tab'", ""},
+        {"end\r", "'end'$'\\r'", ""},
+        {"del\x7f", "'del'$'\\177'", ""},
         // Invalid UTF-8: a lone continuation byte, a cut sequence, an
         // overlong form, and C1 controls written as UTF-8.
-        {"bad\x80.avi", "'bad'$'\\200''.avi'"},
-        {"cut\xE2\x95", "'cut'$'\\342\\225'"},
-        {"over\xC0\xAF", "'over'$'\\300\\257'"},
-        {"csi\xC2\x9B" "2J", "'csi'$'\\302\\233''2J'"},
-        {"8bit\x9b" "2J", "'8bit'$'\\233''2J'"},
+        {"bad\x80.avi", "'bad'$'\\200''.avi'", ""},
+        {"cut\xE2\x95", "'cut'$'\\342\\225'", ""},
+        {"over\xC0\xAF", "'over'$'\\300\\257'", ""},
+        {"csi\xC2\x9B" "2J", "'csi'$'\\302\\233''2J'", ""},
+        {"8bit\x9b" "2J", "'8bit'$'\\233''2J'", ""},
     };
     for (const Case& c : cases) {
-        const std::string shown = vornelix::quoted_name(c.name);
-        EXPECT_EQ(shown, c.shown) << c.name;
-        for (const char byte : shown)
-            EXPECT_TRUE(static_cast<unsigned char>(byte) >= 0x20 && byte != 0x7F) << c.shown;
+        for (const bool utf8 : {true, false}) {
+            const std::string& expected = utf8 || c.in_other.empty() ? c.in_utf8 : c.in_other;
+            const std::string shown = vornelix::quoted_name(c.name, utf8);
+            EXPECT_EQ(shown, expected) << c.name << (utf8 ? " in UTF-8" : " in another locale");
+            for (const char byte : shown) {
+                const auto value = static_cast<unsigned char>(byte);
+                EXPECT_TRUE(value >= 0x20 && value != 0x7F) << shown;
+                if (!utf8) {
+                    EXPECT_LT(value, 0x80) << shown;
+                }
+            }
+        }
     }
 }
 

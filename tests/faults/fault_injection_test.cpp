@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "core/host_errors.hpp"
+#include "core/locale_charset.hpp"
 #include "core/quoted_name.hpp"
 #include "core/run_time_error.hpp"
 #include "fault_shim.hpp"
@@ -448,7 +449,7 @@ std::string judge(const Outcome& got, const Outcome& reference, RunKind kind,
                    ? std::string()
                    : "status " + std::to_string(number) + " without its report on the screen";
     }
-    const std::string line = "vornelix: " + vornelix::quoted_name(typed_name) + ": " + text +
+    const std::string line = "vornelix: " + vornelix::quoted_name(typed_name, vornelix::locale_is_utf8()) + ": " + text +
                              " (error " + std::to_string(number) + ")\n";
     // Warning lines about a damaged file may stand before it.
     const std::string told = without_warnings(got.error_output);
@@ -495,7 +496,7 @@ TEST(PollThatAlwaysFails, EndsTheWriteItWaitedForWithError57) {
     EXPECT_TRUE(reference.output.starts_with(output)) << "the output holds bytes not of the report";
     EXPECT_LT(output.size(), reference.output.size());
     EXPECT_EQ(result.error_output,
-              "vornelix: " + vornelix::quoted_name("LONG.AVI") + ": Device I/O error (error 57)\n");
+              "vornelix: " + vornelix::quoted_name("LONG.AVI", vornelix::locale_is_utf8()) + ": Device I/O error (error 57)\n");
 }
 
 // The watch of the keys and signals waits in poll as well. One that fails

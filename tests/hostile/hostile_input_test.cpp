@@ -55,9 +55,11 @@ TEST_P(HostileFile, EndsAsTheProgramEndsAndTouchesNothing) {
                 << "the console report ends otherwise, at width " << width;
         }
     }
-    // A report of more than the cap is an index of millions of entries: the
-    // program would write gigabytes, which the in-process runs have shown.
-    if (redirected.capped) return;
+    // The report is bounded by the file: an index that promises millions of
+    // entries ends where the file does.
+    ASSERT_FALSE(redirected.capped) << "the report ran past " << harness::hostile_output_cap
+                                    << " bytes";
+    EXPECT_LE(redirected.output.size(), harness::report_output_bound(input.bytes.size()));
 
     const hostile::PlacedFile placed(input.bytes);
     const harness::ProgramResult program = hostile::run_program_bounded({"hostile.avi"}, placed.directory());
@@ -76,5 +78,7 @@ std::vector<HostileInput> two_streams_inputs() {
 
 INSTANTIATE_TEST_SUITE_P(Sample, HostileFile, testing::ValuesIn(sample_inputs()), test_name);
 INSTANTIATE_TEST_SUITE_P(TwoStreams, HostileFile, testing::ValuesIn(two_streams_inputs()), test_name);
+INSTANTIATE_TEST_SUITE_P(IndexPastTheFile, HostileFile, testing::ValuesIn(harness::index_past_the_file_inputs()),
+                         test_name);
 
 }  // namespace

@@ -17,6 +17,8 @@ std::vector<harness::HostileInput> all_hostile_inputs() {
     std::vector<harness::HostileInput> inputs = harness::hostile_inputs("two frames", riff::two_frames_sample());
     for (harness::HostileInput& input : harness::hostile_inputs("two streams", riff::two_streams_sample()))
         inputs.push_back(std::move(input));
+    for (harness::HostileInput& input : harness::index_past_the_file_inputs())
+        inputs.push_back(std::move(input));
     for (const harness::JsonFixture& fixture : harness::json_fixtures())
         for (harness::HostileInput& input : harness::hostile_inputs(fixture.name, fixture.bytes))
             inputs.push_back(std::move(input));

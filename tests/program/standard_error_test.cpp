@@ -50,6 +50,45 @@ TEST_F(StandardError, RedirectedErrorIsToldInOneLine) {
     }
 }
 
+// A name's and an id's bytes of 80h and above stay as they are only in a
+// UTF-8 locale: elsewhere a terminal may read them as control characters
+// (9Bh is CSI), so every one is quoted as an octal escape.
+TEST_F(StandardError, NamesKeepTheirUtf8OnlyInAUtf8Locale) {
+    // U+201B, whose last byte is 9Bh, and an id of an e acute and two letters.
+    const std::string name = "\xE2\x80\x9B" "2J.avi";
+    dir.write(name, riff::file(riff::chunk("\xC3\xA9" "ab", "1234", 100)));
+    struct Case {
+        const char* locale;
+        std::vector<std::string> args;
+        int status;
+        std::string told;
+    };
+    const std::string quoted = "''$'\\342\\200\\233''2J.avi'";
+    const std::string cut = " at offset 12 (length 100) runs past the end of the file, 96 bytes missing; "
+                            "1 chunk runs past the end\n";
+    const Case cases[] = {
+        {"C", {"missing-\xE2\x80\x9B.avi"}, 53,
+         "vornelix: 'missing-'$'\\342\\200\\233''.avi': File not found (error 53)\n"},
+        {"C.UTF-8", {"missing-\xE2\x80\x9B.avi"}, 53,
+         "vornelix: missing-\xE2\x80\x9B.avi: File not found (error 53)\n"},
+        {"C", {"--json", "missing-\xC2\x9F"}, 1,
+         "vornelix: 'missing-'$'\\302\\237': File not found (error 53)\n"},
+        {"C.UTF-8", {"--json", "missing-\xC2\x9F"}, 1,
+         "vornelix: 'missing-'$'\\302\\237': File not found (error 53)\n"},
+        {"C", {name}, 0, "vornelix: " + quoted + ": warning: chunk ''$'\\303\\251''ab'" + cut},
+        {"C.UTF-8", {name}, 0, "vornelix: " + name + ": warning: chunk \xC3\xA9" "ab" + cut},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + c.args.back());
+        harness::ProgramOptions options{.args = c.args, .cwd = dir.path()};
+        options.environment = {std::string("LC_ALL=") + c.locale};
+        harness::Program program(options);
+        const harness::ProgramResult run = program.wait();
+        EXPECT_EQ(run.exit_status, c.status);
+        EXPECT_EQ(run.error_output, c.told);
+    }
+}
+
 TEST_F(StandardError, NothingOnStandardErrorWhenTheReportIsOnTheTerminal) {
     VORNELIX_SKIP_WITHOUT_TERMINAL();
     struct Case {

@@ -129,18 +129,38 @@ TEST(Index, EntryCountAndWhereTheWalkGoesOn) {
     }
 }
 
-// An index that promises more entries than the file holds prints every one:
-// past the end, four zero bytes (not written to a redirected report) and
-// zeros. The last read came up short, so the walk ends there.
-TEST(Index, PromisesMoreThanTheFileHolds) {
-    const std::string file =
-        riff::file(riff::chunk("idx1", index_entry({"00db", 16, 4, 24}), 48));
-    const harness::RunResult run = harness::report_of_bytes(file);
-    EXPECT_EQ(run.exit_status, 0);
-    const std::string past_end = entry_lines("", " 0 ", " 0 ", " 0 ");
-    expect_tail(run.output, lines({"CHUNK sig = idx1, length =  48 "}) +
-                                entry_lines("00db", " 16 ", " 4 ", " 24 ") + past_end + past_end +
-                                closing);
+// An index entry the file does not hold whole ends the index and the walk:
+// it is not printed, and the closing lines follow the last whole entry's
+// blank line at once, whether the file is read from disk or down a pipe.
+TEST(Index, EntryTheFileDoesNotHoldEndsTheWalk) {
+    const std::string entry = index_entry({"00db", 16, 4, 24});
+    const std::string entry_shown = entry_lines("00db", " 16 ", " 4 ", " 24 ");
+    struct Case {
+        const char* name;
+        std::string file;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"one whole entry of three", riff::file(riff::chunk("idx1", entry, 48)),
+         lines({"CHUNK sig = idx1, length =  48 "}) + entry_shown + closing},
+        {"cut 7 bytes into the third", riff::file(riff::chunk("idx1", entry + entry + entry.substr(0, 7), 48)),
+         lines({"CHUNK sig = idx1, length =  48 "}) + entry_shown + entry_shown + closing},
+        {"cut right after the second",
+         riff::file(riff::chunk("idx1", entry + entry, 48)),
+         lines({"CHUNK sig = idx1, length =  48 "}) + entry_shown + entry_shown + closing},
+        {"84 bytes claiming 0x7FFFFF00", riff::index_past_the_file(),
+         lines({"CHUNK sig = idx1, length =  2147483392 "}) + closing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool piped : {false, true}) {
+            SCOPED_TRACE(piped ? "down a pipe" : "from a file");
+            const harness::RunResult run = harness::report_of(
+                piped ? harness::pipe_input(c.file) : harness::memory_input(c.file));
+            EXPECT_EQ(run.exit_status, 0);
+            expect_tail(run.output, c.expected);
+        }
+    }
 }
 
 // Frames and filler are noted and stepped over; an odd-length body is

@@ -55,7 +55,7 @@ const std::vector<Case>& cases() {
         {"frames and entries", many_chunks(20000, 1000000)},
         {"a control id now and then", many_chunks(20000, 997)},
         {"every id a control id", many_chunks(3000, 1)},
-        // The index runs past the file's end: the last entries read as zeros.
+        // The index runs past the file's end: its last whole entry ends the walk.
         {"index past the end", file(chunk("00db", "abcd") +
                                     concat({"idx1", le32(16 * 5000)}) +
                                     std::string(16 * 3000 + 5, '\x31'))},

@@ -176,6 +176,8 @@ std::string ending_fault(const HostileRun& run) {
         return "a break that nobody asked for";
     case EndingReason::reader_gone:
         return "a reader that left, of an output that never fails";
+    case EndingReason::input_is_output:
+        return "an input refused as the output's file, of an output that is no file";
     }
     return "unknown ending";
 }

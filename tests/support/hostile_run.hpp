@@ -28,6 +28,12 @@ struct HostileRun {
 // A report whose output passes this many bytes is stopped there.
 inline constexpr std::size_t hostile_output_cap = 16u << 20;
 
+// The most the report of a file of `size` bytes puts out through either
+// writer. The densest file is a run of empty main or stream headers, each
+// reported as a whole record read from the bytes after it: about 70 bytes a
+// byte redirected, 180 on a console one column wide.
+constexpr std::size_t report_output_bound(std::size_t size) { return 256 * size + 4096; }
+
 // The report of `bytes` as the input file, through the writer of `kind` at
 // line width `width`, every line item by item, each item put out at once.
 HostileRun run_hostile(std::string_view bytes, WriterKind kind, int width = 80,
