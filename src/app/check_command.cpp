@@ -41,14 +41,17 @@ int run_check_command(int argc, const char* const* argv) {
         OutputBuffer& buffer = *output.buffer;
         for (int i = 2; i < argc; ++i) {
             const std::string path = argv[i];
-            const CheckEnd end = write_check_text(path, buffer);
+            const CheckEnd end = write_check_text(path, buffer, STDOUT_FILENO);
             if (end.read_whole) {
                 if (!end.sound) status = std::max(status, defects_status);
                 continue;
             }
             status = unreadable_status;
             buffer.flush();
-            tell_error_on_standard_error(path, end.error_number);
+            if (end.input_is_output)
+                tell_input_is_output(path);
+            else
+                tell_error_on_standard_error(path, end.error_number);
         }
         buffer.flush();
     } catch (const DeviceFailure& failure) {

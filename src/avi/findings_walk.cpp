@@ -42,10 +42,12 @@ FourCC fourcc_at(const char* at) {
     return code;
 }
 
+// An id inside a finding's text, quoted as a name is, with every byte of 80h
+// and above escaped: the same text whatever the locale, and in every view.
 std::string quoted_id(std::uint32_t id) {
     const char bytes[4] = {static_cast<char>(id), static_cast<char>(id >> 8),
                            static_cast<char>(id >> 16), static_cast<char>(id >> 24)};
-    return quoted_name(Text(bytes, 4));
+    return quoted_name(Text(bytes, 4), false);
 }
 
 std::string count_of(std::uint64_t n, const char* one, const char* many) {

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "check/stream_line.hpp"
+#include "core/locale_charset.hpp"
 #include "core/quoted_name.hpp"
 #include "core/run_time_error.hpp"
 #include "input/forward_file.hpp"
@@ -34,9 +35,10 @@ std::string verdict_of(const FileFindings& findings) {
     return text;
 }
 
-CheckEnd check_path(const std::string& path, FileCheck& check) {
+CheckEnd check_path(const std::string& path, FileCheck& check, int output_fd) {
     try {
         const std::unique_ptr<ForwardFile> file = open_forward(path);
+        if (file->is_output_file(output_fd)) return {false, 0, false, true};
         HeaderReaderOf<ForwardFile> reader(*file);
         check_file(reader, check);
     } catch (const RunTimeError& failure) {
@@ -47,11 +49,13 @@ CheckEnd check_path(const std::string& path, FileCheck& check) {
     return {true, 0, check.findings.sound()};
 }
 
-CheckEnd write_check_text(const std::string& path, OutputBuffer& out) {
+CheckEnd write_check_text(const std::string& path, OutputBuffer& out, int output_fd) {
     FileCheck check;
-    const CheckEnd end = check_path(path, check);
+    const CheckEnd end = check_path(path, check, output_fd);
     if (!end.read_whole) return end;
-    const std::string name = quoted_name(path);
+    // The name as the lines on standard error show it.
+    static const bool utf8 = locale_is_utf8();
+    const std::string name = quoted_name(path, utf8);
     for (std::size_t n = 0; n < check.streams.size(); ++n)
         put_line(out, name, ": stream " + std::to_string(n) + ": " + stream_line(check.streams[n]));
     for (const Finding& finding : check.findings.in_offset_order())

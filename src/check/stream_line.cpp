@@ -11,6 +11,9 @@ std::string count_of(std::uint64_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
+// A FourCC as the finding texts quote ids: alike in every locale.
+std::string quoted(const FourCC& code) { return quoted_name(field_text(code), false); }
+
 bool is_blank(const FourCC& code) {
     for (unsigned char byte : code.bytes)
         if (byte != 0 && byte != ' ') return false;
@@ -44,11 +47,11 @@ std::string decimal_of(std::uint64_t num, std::uint64_t den) {
 }
 
 std::string stream_line(const StreamSummary& stream) {
-    std::string line = quoted_name(field_text(stream.type));
+    std::string line = quoted(stream.type);
     if (stream.is_video()) {
         const FourCC& code =
             is_blank(stream.handler) && stream.has_format ? stream.compression : stream.handler;
-        line = "video " + quoted_name(field_text(code));
+        line = "video " + quoted(code);
         std::string_view name = stream.has_format ? video_codec_name(stream.compression) : "";
         if (name.empty()) name = video_codec_name(stream.handler);
         if (!name.empty()) line += " (" + std::string(name) + ")";
@@ -79,7 +82,7 @@ std::string stream_line(const StreamSummary& stream) {
         }
         return line + durations(stream);
     }
-    if (!is_blank(stream.handler)) line += " " + quoted_name(field_text(stream.handler));
+    if (!is_blank(stream.handler)) line += " " + quoted(stream.handler);
     line += ", " + count_of(stream.chunks, "chunk", "chunks");
     return line + durations(stream);
 }

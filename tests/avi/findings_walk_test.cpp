@@ -59,7 +59,7 @@ std::string test_name(const std::string& name) {
 
 INSTANTIATE_TEST_SUITE_P(EveryCode, CraftedFindingTest,
                          ::testing::ValuesIn(harness::crafted_findings()),
-                         [](const auto& info) { return test_name(info.param.name); });
+                         [](const auto& param) { return test_name(param.param.name); });
 
 // Every code of the table has a crafted file.
 TEST(CraftedFindingTable, HasAFileForEveryCode) {
@@ -82,7 +82,7 @@ TEST_P(AcceptedReadingTest, FindsNothing) {
 
 INSTANTIATE_TEST_SUITE_P(EveryReading, AcceptedReadingTest,
                          ::testing::ValuesIn(harness::accepted_readings()),
-                         [](const auto& info) { return test_name(info.param.name); });
+                         [](const auto& param) { return test_name(param.param.name); });
 
 TEST(FindingsWalk, CountsTheStreamsOfEveryMovi) {
     const FileCheck check = check_of(harness::accepted_readings()[2].bytes, 64);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <fstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -63,6 +64,21 @@ TEST_F(CheckCommand, StatusIsTheHighestOfItsFiles) {
         }
         EXPECT_EQ(verdicts, c.verdicts) << run.output;
     }
+}
+
+// The file its output is written into is refused, not read: status 2, and the
+// other files go on.
+TEST_F(CheckCommand, RefusesTheFileItWritesInto) {
+    const harness::ProgramResult run =
+        harness::Program({.args = {"--check", "out.txt", "good.avi"}, .cwd = dir.path(),
+                          .script = "\"$V\" \"$@\" >> out.txt"})
+            .wait();
+    EXPECT_EQ(run.exit_status, 2);
+    EXPECT_EQ(run.error_output, "vornelix: out.txt: input file is output file\n");
+    std::ifstream out(dir.path() + "/out.txt");
+    const std::string written{std::istreambuf_iterator<char>(out), {}};
+    EXPECT_TRUE(written.ends_with("good.avi: sound\n")) << written;
+    EXPECT_EQ(written.find("out.txt"), std::string::npos) << written;
 }
 
 TEST_F(CheckCommand, NoFileIsAUsageError) {

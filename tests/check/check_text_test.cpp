@@ -68,7 +68,7 @@ TEST_P(CheckTextOfCraftedFile, TellsItsFindingAndVerdict) {
 
 INSTANTIATE_TEST_SUITE_P(EveryCode, CheckTextOfCraftedFile,
                          ::testing::ValuesIn(harness::crafted_findings()),
-                         [](const auto& info) { return test_name(info.param.name); });
+                         [](const auto& param) { return test_name(param.param.name); });
 
 TEST(CheckText, FindingsStandInOffsetOrderBetweenStreamsAndVerdict) {
     harness::crafted::Parts p;
