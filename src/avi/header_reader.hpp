@@ -34,7 +34,7 @@ public:
     Text look(std::size_t n) override { return file_.look(n); }
     void take(std::size_t n) override { file_.take(n); }
     std::uint64_t skip(std::uint64_t n) override { return file_.skip(n); }
-    std::size_t look_limit() const override { return File::window_capacity; }
+    std::size_t look_limit() const override { return File::largest_look; }
 
 private:
     File& file_;

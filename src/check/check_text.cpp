@@ -1,13 +1,13 @@
 #include "check/check_text.hpp"
 
-#include <memory>
 #include <new>
 
 #include "check/stream_line.hpp"
 #include "core/locale_charset.hpp"
 #include "core/quoted_name.hpp"
 #include "core/run_time_error.hpp"
-#include "input/forward_file.hpp"
+#include "input/open_binary.hpp"
+#include "input/walk_reader.hpp"
 
 namespace vornelix {
 
@@ -37,9 +37,9 @@ std::string verdict_of(const FileFindings& findings) {
 
 CheckEnd check_path(const std::string& path, FileCheck& check, int output_fd) {
     try {
-        const std::unique_ptr<ForwardFile> file = open_forward(path);
-        if (file->is_output_file(output_fd)) return {false, 0, false, true};
-        HeaderReaderOf<ForwardFile> reader(*file);
+        WalkReader file(open_input(path, nullptr, CallSite::current()));
+        if (file.is_output_file(output_fd)) return {false, 0, false, true};
+        HeaderReaderOf<WalkReader> reader(file);
         check_file(reader, check);
     } catch (const RunTimeError& failure) {
         return {false, failure.number, false};

@@ -1,6 +1,8 @@
 #include "input/open_binary.hpp"
 
 #include <cerrno>
+#include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <optional>
 #include <string_view>
@@ -42,12 +44,57 @@ BinaryFile open_binary(const FileName& file, const BreakNotice* breaks, CallSite
     const std::string_view last = std::string_view(name).substr(name.find_last_of('/') + 1);
     if (last.find_first_of("*?") != std::string_view::npos) raise_error(error::bad_file_name, where);
 
-    const std::string path = resolve_path(file, breaks, where);
+    return BinaryFile(open_input(resolve_path(file, breaks, where), breaks, where));
+}
+
+namespace {
+
+// The descriptor of this process that holds the socket `path` leads to, or
+// -1: a socket's link under /proc/self/fd cannot be opened again (ENXIO), but
+// the process may read its own descriptor. Only the process's own
+// descriptors are looked at, never another process's.
+int own_socket_descriptor(const std::string& path) {
+    struct stat wanted;
+    if (::stat(path.c_str(), &wanted) != 0 || !S_ISSOCK(wanted.st_mode)) return -1;
+    DIR* fds = ::opendir("/proc/self/fd");
+    if (fds == nullptr) return -1;
+    int found = -1;
+    const int listing = ::dirfd(fds);
+    while (const dirent* entry = ::readdir(fds)) {
+        char* end = nullptr;
+        const long fd = std::strtol(entry->d_name, &end, 10);
+        if (end == entry->d_name || *end != '\0' || fd == listing) continue;
+        struct stat info;
+        if (::fstat(static_cast<int>(fd), &info) == 0 && info.st_dev == wanted.st_dev &&
+            info.st_ino == wanted.st_ino) {
+            found = static_cast<int>(fd);
+            break;
+        }
+    }
+    ::closedir(fds);
+    return found;
+}
+
+}  // namespace
+
+ByteWindow open_input(const std::string& path, const BreakNotice* breaks, CallSite where) {
+    if (path.empty()) raise_error(error::file_not_found, where);
     // Not blocking: the open of a FIFO returns at once, and the wait for its
     // writer is the first read's, where a break ends it.
     int fd;
     while ((fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)) < 0 &&
            errno == EINTR) {
+    }
+    bool shared = false;
+    if (fd < 0 && errno == ENXIO) {
+        const int own = own_socket_descriptor(path);
+        if (own >= 0) {
+            fd = ::fcntl(own, F_DUPFD_CLOEXEC, 0);
+            shared = fd >= 0;
+            if (fd < 0) raise_error(open_error(errno, path), where);
+        } else {
+            errno = ENXIO;
+        }
     }
     if (fd < 0) raise_error(open_error(errno, path), where);
 
@@ -57,17 +104,19 @@ BinaryFile open_binary(const FileName& file, const BreakNotice* breaks, CallSite
         raise_error(error::path_file_access_error, where);
     }
     // A stream or a device stays non-blocking (its own open file
-    // description): its reads wait in poll, beside the break watch.
+    // description): its reads wait in poll, beside the break watch. A
+    // description shared with others stays as they have it.
     const InputKind kind = S_ISREG(info.st_mode)                            ? InputKind::regular_file
                            : S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode) ? InputKind::stream
                                                                               : InputKind::device;
     const int flags = ::fcntl(fd, F_GETFL);
-    if (kind == InputKind::regular_file &&
+    if (kind == InputKind::regular_file && !shared &&
         (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0)) {
         ::close(fd);
         raise_error(error::device_io_error, where);
     }
-    BinaryFile opened(fd, kind, breaks);
+    ByteWindow opened(fd, kind, breaks);
+    if (shared) opened.read_without_waiting_by_call();
     if (S_ISFIFO(info.st_mode)) opened.wait_for_writer();
     return opened;
 }

@@ -52,7 +52,7 @@ struct OpenChunk {
 
 class Walk {
 public:
-    Walk(ForwardFile& file, JsonWriter& json, DocumentWarnings& warnings)
+    Walk(WalkReader& file, JsonWriter& json, DocumentWarnings& warnings)
         : file_(file), json_(json), warnings_(warnings) {}
 
     void run();
@@ -81,7 +81,7 @@ private:
     void finish(const OpenChunk& chunk);
     void close_list();
 
-    ForwardFile& file_;
+    WalkReader& file_;
     JsonWriter& json_;
     DocumentWarnings& warnings_;
     OpenChunk open_[deepest_list];
@@ -273,7 +273,7 @@ bool Walk::is_frame(const char* id, std::uint32_t& kept) {
 
 }  // namespace
 
-void walk_chunks(ForwardFile& file, JsonWriter& json, DocumentWarnings& warnings) {
+void walk_chunks(WalkReader& file, JsonWriter& json, DocumentWarnings& warnings) {
     Walk(file, json, warnings).run();
 }
 

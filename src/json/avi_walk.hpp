@@ -3,7 +3,7 @@
 // the first byte to the last, never backwards.
 #pragma once
 
-#include "input/forward_file.hpp"
+#include "input/walk_reader.hpp"
 #include "json/document_warnings.hpp"
 #include "json/json_writer.hpp"
 
@@ -16,6 +16,6 @@ inline constexpr std::size_t deepest_list = 64;
 // open lists are the walk's own stack, bounded by deepest_list, so no file
 // can exhaust the machine's. A run-time error of a read unwinds out of it;
 // the caller closes what is open.
-void walk_chunks(ForwardFile& file, JsonWriter& json, DocumentWarnings& warnings);
+void walk_chunks(WalkReader& file, JsonWriter& json, DocumentWarnings& warnings);
 
 }  // namespace vornelix

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/file_fields.hpp"
-#include "input/forward_file.hpp"
+#include "input/walk_reader.hpp"
 #include "json/document_warnings.hpp"
 #include "json/json_writer.hpp"
 
@@ -14,7 +14,7 @@ namespace vornelix {
 
 class ChunkBody {
 public:
-    ChunkBody(ForwardFile& file, std::uint64_t length) : file_(file), left_(length) {}
+    ChunkBody(WalkReader& file, std::uint64_t length) : file_(file), left_(length) {}
 
     // Body bytes not yet read.
     std::uint64_t left() const { return left_; }
@@ -28,9 +28,17 @@ public:
         file_.take(n);
         left_ -= n;
     }
+    // Steps over the next n bytes of the body, unread, as far as the body and
+    // the file hold them; how many it stepped over.
+    std::uint64_t skip(std::uint64_t n) {
+        if (n > left_) n = left_;
+        const std::uint64_t stepped = file_.skip(n);
+        left_ -= stepped;
+        return stepped;
+    }
 
 private:
-    ForwardFile& file_;
+    WalkReader& file_;
     std::uint64_t left_;
 };
 

@@ -51,7 +51,7 @@ void write_standard_entry(JsonWriter& json, const char* at, bool fields) {
 
 void decode_idx1(const DecodedChunk& chunk) {
     // As many whole entries at once as the file's window holds.
-    constexpr std::size_t run_size = ForwardFile::window_capacity / old_entry_size * old_entry_size;
+    constexpr std::size_t run_size = WalkReader::largest_look / old_entry_size * old_entry_size;
     chunk.json.key("entries");
     chunk.json.begin_array();
     for (;;) {
@@ -111,19 +111,25 @@ void decode_opendml_index(const DecodedChunk& chunk) {
     json.key("entries");
     json.begin_array();
     std::uint64_t given = 0;
-    if (stride >= needed && stride <= ForwardFile::window_capacity) {
+    if (stride >= needed) {
+        // An entry is given when the chunk holds its whole stride; only the
+        // fields it needs are read, and the rest of the stride is stepped
+        // over, however long the stride.
         for (; given < in_use; ++given) {
-            const Text entry = chunk.body.look(stride);
-            if (entry.size() < stride) break;
+            const Text fields_held = chunk.body.look(needed);
+            if (fields_held.size() < needed || chunk.body.left() < stride) break;
+            char entry[16];
+            fields_held.copy(entry, needed);
+            chunk.body.take(needed);
+            if (chunk.body.skip(stride - needed) < stride - needed) break;
             if (type == index_of_indexes)
-                write_super_entry(json, entry.data());
+                write_super_entry(json, entry);
             else
-                write_standard_entry(json, entry.data(), fields);
-            chunk.body.take(stride);
+                write_standard_entry(json, entry, fields);
         }
     }
     json.end_array();
-    if (stride < needed || stride > ForwardFile::window_capacity)
+    if (stride < needed)
         chunk.warn("has entries of " + std::to_string(stride) +
                    " bytes (wLongsPerEntry), not the " + std::to_string(needed) +
                    " its type needs; they are not given");

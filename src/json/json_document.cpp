@@ -1,10 +1,11 @@
 #include "json/json_document.hpp"
 
-#include <memory>
+#include <optional>
 #include <new>
 
 #include "core/run_time_error.hpp"
-#include "input/forward_file.hpp"
+#include "input/open_binary.hpp"
+#include "input/walk_reader.hpp"
 #include "json/avi_walk.hpp"
 #include "json/document_warnings.hpp"
 #include "json/json_writer.hpp"
@@ -13,9 +14,9 @@ namespace vornelix {
 
 DocumentEnd write_json_document(const std::string& path, OutputBuffer& out, int output_fd) {
     DocumentEnd end{true, 0};
-    std::unique_ptr<ForwardFile> file;
+    std::optional<WalkReader> file;
     try {
-        file = open_forward(path);
+        file.emplace(open_input(path, nullptr, CallSite::current()));
     } catch (const RunTimeError& failure) {
         end = {false, failure.number};
     } catch (const std::bad_alloc&) {

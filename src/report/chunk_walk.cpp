@@ -125,8 +125,19 @@ Chunk read_chunk(ReportSession& s, HeldLines& held) {
     line.put(chunk_line_length);
     line.put(length);
     line.end_and_hold();
-    chunk.next_position =
-        next_chunk_position(s.offset(held, header_end_site), length, s.largest_position());
+    const std::int64_t body_offset = s.offset(held, header_end_site);
+    std::int64_t largest = s.largest_position();
+    // A stream is read as the file it carries: a next position past a LONG's
+    // reach is error 6 only if the stream ends before it gives a byte there.
+    if (!(length >= 0 && body_offset <= largest - 2 - length)) [[unlikely]] {
+        if (s.may_reach_past_long() && body_offset + length + (length & 1) + 1 > largest) {
+            const DispatchRow& row = row_for(chunk.header.id);
+            if (s.reaches_past_long(held, row.report != nullptr && row.report != report_other,
+                                    header_end_site))
+                largest = s.largest_position();
+        }
+    }
+    chunk.next_position = next_chunk_position(body_offset, length, largest);
     return chunk;
 }
 

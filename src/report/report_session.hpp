@@ -69,6 +69,8 @@ public:
         return file_.offset(where);
     }
     std::int64_t largest_position() const { return file_.largest_position(); }
+    // A stream still at a LONG's reach, which may carry a larger file.
+    bool may_reach_past_long() const { return file_.may_reach_past_long(); }
     // Whether the open file is the one `output_fd` writes into: no step of its own.
     bool file_is_output(int output_fd) const { return file_.is_output_file(output_fd); }
     // A test of the last read: no step of its own.
@@ -177,6 +179,16 @@ public:
     void seek_to_position(HeldLines& held, std::int64_t p, CallSite where = CallSite::current()) {
         begin_step(held, where);
         file_.seek_to_position(p, where);
+    }
+    // Whether a stream at a LONG's reach carries a larger file (a next
+    // position passes 2,147,483,647 there): read on to find out, the report
+    // so far put out first, since the stream may make the program wait.
+    // `body_read`: the chunk's reporter reads its body. No step of its own.
+    bool reaches_past_long(HeldLines& held, bool body_read, CallSite where = CallSite::current()) {
+        return held.line.given_back([&] {
+            flush_before_wait(where);
+            return file_.reaches_past_long(body_read, where);
+        });
     }
 
     // Empty lines, `count` of them in one step.

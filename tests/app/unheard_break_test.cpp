@@ -13,7 +13,7 @@
 
 #include "app/process_keyboard.hpp"
 #include "app/unheard_break.hpp"
-#include "fault_shim.hpp"
+#include "fault_environment.hpp"
 #include "pty_harness.hpp"
 #include "riff_builder.hpp"
 

@@ -36,7 +36,7 @@
 #include "core/locale_charset.hpp"
 #include "core/quoted_name.hpp"
 #include "core/run_time_error.hpp"
-#include "fault_shim.hpp"
+#include "fault_environment.hpp"
 #include "pty_harness.hpp"
 #include "report_harness.hpp"
 #include "riff_builder.hpp"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "fault_shim.hpp"
+#include "fault_environment.hpp"
 #include "report_harness.hpp"
 #include "riff_builder.hpp"
 

@@ -171,19 +171,39 @@ TEST(BinaryFile, PositionsPastTwoGibInALargerFile) {
     }
 }
 
-// A stream keeps the LONG's reach: a read that would carry the position past
-// 2,147,483,647 is error 63. The seek there reads and throws away 2 GiB of
-// zeros, in blocks.
-TEST(BinaryFile, StreamReadPastTheLargestLongPositionIsBadRecordNumber) {
-    const int fd = ::open("/dev/zero", O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    ASSERT_GE(fd, 0);
-    BinaryFile file(fd, InputKind::stream);
-    EXPECT_EQ(file.regular_file_size(), -1);
-    file.seek_to_position(2147483640);
-    char field[8];
-    EXPECT_EQ(error_of([&] { file.read_bytes(field, 8); }), 0);
-    EXPECT_EQ(file.offset(), 2147483647);
-    EXPECT_EQ(error_of([&] { file.read_bytes(field, 1); }), error::bad_record_number);
+// A stream is read as the file it carries: a read that carries the position
+// past 2,147,483,647 finds it larger than a LONG counts, and the file goes on
+// at 64-bit positions. A device keeps the LONG's reach: such a read is error
+// 63. The way there reads and throws away 2 GiB of zeros, in blocks.
+TEST(BinaryFile, ReadPastTheLargestLongPosition) {
+    for (const InputKind kind : {InputKind::stream, InputKind::device}) {
+        const bool stream = kind == InputKind::stream;
+        SCOPED_TRACE(stream ? "stream" : "device");
+        const int fd = ::open("/dev/zero", O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        ASSERT_GE(fd, 0);
+        BinaryFile file(fd, kind);
+        EXPECT_EQ(file.regular_file_size(), -1);
+        EXPECT_EQ(file.largest_position(), BinaryFile::largest_long_position);
+        if (stream) {
+            file.seek_to_position(2147483640);
+        } else {
+            // A device does not seek: its bytes are read up to there.
+            std::string block(1 << 20, '\0');
+            while (file.offset() < 2147483639 - static_cast<std::int64_t>(block.size()))
+                file.read_bytes(block.data(), block.size());
+            std::string rest(static_cast<std::size_t>(2147483639 - file.offset()), '\0');
+            file.read_bytes(rest.data(), rest.size());
+        }
+        char field[8];
+        EXPECT_EQ(error_of([&] { file.read_bytes(field, 8); }), 0);
+        EXPECT_EQ(file.offset(), 2147483647);
+        EXPECT_EQ(error_of([&] { file.read_bytes(field, 1); }),
+                  stream ? 0 : error::bad_record_number);
+        if (stream) {
+            EXPECT_EQ(file.offset(), 2147483648LL);
+            EXPECT_GT(file.largest_position(), BinaryFile::largest_long_position);
+        }
+    }
 }
 
 }  // namespace

@@ -135,3 +135,47 @@ TEST(JsonDocument, OffsetsPastFourGibibytes) {
 }
 
 }  // namespace
+
+namespace {
+
+// A standard index whose entries are padded to a stride longer than a window
+// of the reader: each entry's fields are read and the rest of its stride is
+// stepped over. The last entry in use is cut by the chunk's end: only the
+// whole ones are given.
+TEST(JsonDocument, IndexEntriesOfAnyStride) {
+    struct Case {
+        std::uint16_t longs_per_entry;
+        std::uint32_t in_use;
+        std::size_t entries_held;  // whole strides in the chunk
+        std::string shown;         // a piece of the document
+    };
+    const std::string entries =
+        R"("entries":[{"dwOffset":12,"dwSize":24,"key_frame":true},{"dwOffset":44,"dwSize":24,"key_frame":false}])";
+    const Case cases[] = {
+        {2, 2, 2, entries + R"(}],"warnings":[],)"},
+        {20000, 2, 2, entries + R"(}],"warnings":[],)"},
+        {65535, 2, 2, entries + R"(}],"warnings":[],)"},
+        {20000, 3, 2, entries + R"(}],"warnings":[{"offset":0,"message":"the chunk 'ix00' at offset 0 has nEntriesInUse 3; the chunk holds 2 whole entries"}],)"},
+        {1, 2, 2, R"("entries":[]}],"warnings":[{"offset":0,"message":"the chunk 'ix00' at offset 0 has entries of 4 bytes (wLongsPerEntry), not the 8 its type needs; they are not given"}],)"},
+    };
+    for (const Case& c : cases) {
+        const std::size_t stride = std::size_t{c.longs_per_entry} * 4;
+        std::string body = riff::concat({riff::le16(c.longs_per_entry), std::string("\0\x01", 2),
+                                         riff::le32(c.in_use), "00dc", riff::le32(8), riff::le32(1),
+                                         riff::le32(0)});
+        const std::int64_t sizes[] = {24, static_cast<std::int64_t>(0x80000000u | 24)};
+        const std::int64_t offsets[] = {12, 44};
+        for (std::size_t i = 0; i < c.entries_held; ++i) {
+            std::string entry = riff::le32(offsets[i % 2]) + riff::le32(sizes[i % 2]);
+            entry.resize(std::max(stride, entry.size()), '\xEE');
+            body += entry.substr(0, std::max<std::size_t>(stride, 4));
+        }
+        // A part of one more entry: not a whole stride.
+        if (c.in_use > c.entries_held) body += std::string(stride / 2, '\xEE');
+        const harness::JsonRun run = harness::json_of_bytes(riff::chunk("ix00", body));
+        EXPECT_NE(run.document.find(c.shown), std::string::npos)
+            << c.longs_per_entry << " longs, " << c.in_use << " in use:\n" << run.document.substr(0, 600);
+    }
+}
+
+}  // namespace

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <optional>
 #include <regex>
 #include <string>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -267,6 +269,47 @@ TEST(WalkReport, PipeGivesTheFilesReport) {
     }
 }
 
+// A socket as standard input (`vornelix /dev/stdin` started by a service
+// that hands it a connection): its /proc/self/fd link cannot be opened again,
+// so the descriptor itself is read. The report and the document are those
+// of the same bytes through a pipe.
+TEST(WalkReport, SocketAsStandardInputGivesWhatAPipeGives) {
+    const std::string bytes = riff::two_streams_sample();
+    const auto feed = [&](int fd, auto close_end) {
+        return std::thread([&bytes, fd, close_end] {
+            std::string_view rest = bytes;
+            while (!rest.empty()) {
+                const ssize_t n = ::write(fd, rest.data(), rest.size());
+                if (n <= 0) break;
+                rest.remove_prefix(static_cast<std::size_t>(n));
+            }
+            close_end();
+        });
+    };
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"/dev/stdin"}, std::vector<std::string>{"--json", "/dev/stdin"}}) {
+        SCOPED_TRACE(args.front());
+        harness::Program piped({.args = args, .input = harness::Stream::pipe()});
+        std::thread pipe_feeder = feed(piped.input_pipe(), [&piped] { piped.close_input_pipe(); });
+        const harness::ProgramResult through_pipe = piped.wait();
+        pipe_feeder.join();
+        ASSERT_EQ(through_pipe.exit_status, 0);
+
+        int ends[2];
+        ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+        harness::Program socket_fed({.args = args, .input = harness::Stream::descriptor(ends[0])});
+        ::close(ends[0]);
+        std::thread socket_feeder = feed(ends[1], [fd = ends[1]] { ::shutdown(fd, SHUT_WR); });
+        const harness::ProgramResult through_socket = socket_fed.wait();
+        socket_feeder.join();
+        ::close(ends[1]);
+        EXPECT_EQ(through_socket.exit_status, 0);
+        EXPECT_EQ(through_socket.error_output, "");
+        EXPECT_TRUE(through_socket.output == through_pipe.output)
+            << "through the socket:\n" << through_socket.output.substr(0, 400);
+    }
+}
+
 // A sparse file of `size` bytes holding `pieces` at their offsets: a few
 // pages of disk, however large.
 std::string sparse_file(const harness::TempDir& dir,
@@ -331,6 +374,103 @@ TEST(WalkReport, NextPositionPastTwoGibByTheFileSize) {
         } else {
             EXPECT_EQ(run.exit_status, 0);
             EXPECT_EQ(run.output, report(chunk_line + unknown + past_the_end));
+        }
+    }
+}
+
+// How a large file reaches the report: as itself, down a pipe, or through a
+// FIFO, its bytes streamed by a writer that reads them from the sparse file
+// (its holes read as zeros, never stored).
+enum class Carried { file, pipe, fifo };
+
+harness::RunResult report_carried(Carried way, const harness::TempDir& dir,
+                                  const std::string& path) {
+    if (way == Carried::file) return harness::run_program({"big.avi"}, dir.path());
+    std::optional<harness::FifoInput> fifo;
+    if (way == Carried::fifo) fifo.emplace(dir, "BIG.FIFO");
+    harness::Program program(way == Carried::pipe
+                                 ? harness::ProgramOptions{.args = {"/dev/stdin"},
+                                                           .input = harness::Stream::pipe()}
+                                 : harness::ProgramOptions{.args = {"BIG.FIFO"}, .cwd = dir.path()});
+    const int into = way == Carried::pipe ? program.input_pipe() : -1;
+    if (into >= 0) ::fcntl(into, F_SETPIPE_SZ, 1 << 20);  // fewer, larger reads: only the time
+    std::thread writer([&] {
+        const int from = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        std::string block(1 << 20, '\0');
+        for (ssize_t got; (got = ::read(from, block.data(), block.size())) > 0;) {
+            if (fifo) {
+                fifo->feed(std::string_view(block.data(), static_cast<std::size_t>(got)));
+                continue;
+            }
+            for (std::string_view rest(block.data(), static_cast<std::size_t>(got)); !rest.empty();) {
+                const ssize_t n = ::write(into, rest.data(), rest.size());
+                if (n <= 0) break;
+                rest.remove_prefix(static_cast<std::size_t>(n));
+            }
+        }
+        ::close(from);
+        if (fifo)
+            fifo->close();
+        else
+            program.close_input_pipe();
+    });
+    harness::ProgramResult result = program.wait();
+    writer.join();
+    return result;
+}
+
+// A stream is read as the file it carries: one of more than 2 GiB is walked
+// with 64-bit positions once it has given a byte past 2,147,483,647, as the
+// file itself is; one that ends before gives error 6 where the file does.
+TEST(WalkReport, StreamOfALargeFileIsWalkedAsTheFile) {
+    constexpr std::int64_t gib = 1LL << 30;
+    constexpr std::int64_t mib = 1LL << 20;
+    struct Case {
+        std::string name;
+        std::initializer_list<std::pair<std::int64_t, std::string>> pieces;
+        std::int64_t size;
+        std::vector<Carried> ways;
+    };
+    // A RIFF "AVI " and two "AVIX" continuations, the index past 2 GiB.
+    const std::string capture_start = riff::concat(
+        {"RIFF", le32(gib - 8), "AVI ", "LIST", le32(gib - 20), "movi", "00db", le32(gib - 32)});
+    const std::string capture_index =
+        riff::idx1({{"00db", 0x10, 4, gib - 32}, {"00db", 0x10, 2 * gib + 4, 24}});
+    // A chunk whose next position passes 2^31, in a file of 2,147,483,647
+    // bytes and in one a byte longer.
+    const std::string big = riff::file(chunk("big ", "", largest_long - 10));
+    // A LIST whose end passes 2^31 a MiB before it: the bytes it holds are
+    // kept while the stream is read on, and then walked.
+    const std::int64_t list_at = largest_long + 1 - mib;
+    const std::string junk_up_to_list = riff::concat({"RIFF", le32(0), "AVI ", "JUNK", le32(list_at - 20)});
+    const std::string list_start = riff::concat({"LIST", le32(2 * mib), "movi", "00db", le32(4), "abcd",
+                                                 "JUNK", le32(2 * mib - 24)});
+    const Case cases[] = {
+        {"capture of 3 GiB",
+         {{0, capture_start}, {gib, riff::concat({"RIFF", le32(gib - 8), "AVIX"})},
+          {2 * gib, riff::concat({"RIFF", le32(gib - 48), "AVIX"})}, {3 * gib - 40, capture_index}},
+         3 * gib,
+         {Carried::pipe}},
+        {"2,147,483,647 bytes", {{0, big}}, largest_long, {Carried::pipe}},
+        {"2,147,483,648 bytes", {{0, big}}, largest_long + 1, {Carried::fifo}},
+        {"a list across 2 GiB", {{0, junk_up_to_list}, {list_at, list_start}}, list_at + 8 + 2 * mib,
+         {Carried::pipe}},
+    };
+    for (const Case& c : cases) {
+        harness::TempDir dir;
+        const std::string path = sparse_file(dir, c.pieces, c.size);
+        const harness::RunResult from_file = report_carried(Carried::file, dir, path);
+        for (const Carried way : c.ways) {
+            SCOPED_TRACE(c.name + (way == Carried::pipe ? " through a pipe" : " through a FIFO"));
+            const harness::RunResult carried = report_carried(way, dir, path);
+            EXPECT_EQ(carried.exit_status, from_file.exit_status);
+            EXPECT_EQ(carried.output, from_file.output);
+        }
+        if (c.size == largest_long) {
+            EXPECT_EQ(from_file.exit_status, 6);
+        } else {
+            EXPECT_EQ(from_file.exit_status, 0) << c.name;
+            EXPECT_NE(from_file.output.find(closing), std::string::npos) << c.name;
         }
     }
 }

@@ -1,5 +1,5 @@
 // Keeps the layers: its own layer and those below; breaks them: the report.
 #include "json/json_writer.hpp"
-#include "input/forward_file.hpp"
+#include "input/walk_reader.hpp"
 #include "output/byte_sink.hpp"
 #include "report/report_session.hpp"

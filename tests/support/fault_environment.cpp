@@ -1,4 +1,4 @@
-#include "fault_shim.hpp"
+#include "fault_environment.hpp"
 
 #include <sstream>
 

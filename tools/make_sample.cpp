@@ -1,4 +1,4 @@
-// Writes the shipped sample AVI file: `make_fixtures examples/2-Frames.AVI`.
+// Writes the shipped sample AVI file: `make_sample examples/2-Frames.AVI`.
 #include <cstdio>
 #include <fstream>
 
@@ -6,7 +6,7 @@
 
 int main(int argc, char** argv) {
     if (argc != 2) {
-        std::fprintf(stderr, "usage: make_fixtures OUTPUT.AVI\n");
+        std::fprintf(stderr, "usage: make_sample OUTPUT.AVI\n");
         return 2;
     }
     const std::string bytes = riff::two_frames_sample();
