@@ -4,12 +4,20 @@
 # with a dash, else a file name: AVI files (.avi, .AVI in any case) first, then
 # the other names. Without --json or --check the arguments joined by blanks are
 # one file's name, so only the first is completed; after --json or --check
-# each is a file of its own.
+# each is a file of its own. bash-completion's helpers are used where it is
+# loaded (they also complete a quoted word and ~); without it, bash's own
+# words and file names.
 
 _comp_vornelix()
 {
     local cur prev words cword
-    _init_completion || return
+    if declare -F _init_completion >/dev/null; then
+        _init_completion || return
+    else
+        words=("${COMP_WORDS[@]}")
+        cword=$COMP_CWORD
+        cur=${COMP_WORDS[COMP_CWORD]}
+    fi
 
     if ((cword == 1)) && [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W '--help --version --json --check' -- "$cur"))
@@ -17,7 +25,12 @@ _comp_vornelix()
     fi
     ((cword == 1)) || [[ ${words[1]} == --json || ${words[1]} == --check ]] || return
 
-    _filedir
+    if declare -F _filedir >/dev/null; then
+        _filedir
+    else
+        compopt -o filenames
+        readarray -t COMPREPLY < <(compgen -f -- "$cur")
+    fi
     # In the order bash would list them, the AVI files ahead of the rest.
     local name sorted=() avi=() other=()
     ((${#COMPREPLY[@]})) &&

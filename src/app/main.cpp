@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
     }
     keyboard->hand_back();
     if (ending.reason == EndingReason::run_time_error && setup.output_redirected)
-        tell_error_on_standard_error(input->name.typed, ending.error_number);
+        tell_report_error_on_standard_error(input->name, argc - 1, ending.error_number);
     if (ending.reason == EndingReason::input_is_output) tell_input_is_output(input->name.typed);
     if (ending.reason == EndingReason::normal_end && setup.output_redirected) {
         try {

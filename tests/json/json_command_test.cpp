@@ -109,7 +109,9 @@ TEST_F(JsonCommand, OtherCommandLinesAreTheReportsAsBefore) {
     // Not first: the joined tail is the report's file name, as always.
     const harness::RunResult later = harness::run_program({"good.avi", "--json"}, dir.path());
     EXPECT_EQ(later.exit_status, 53);
-    EXPECT_EQ(later.error_output, "vornelix: 'good.avi --json': File not found (error 53)\n");
+    EXPECT_EQ(later.error_output,
+              "vornelix: 'good.avi --json': File not found (error 53)\n"
+              "vornelix: the report reads one file; --json and --check take several\n");
     const harness::RunResult help = harness::run_program({"--help"}, dir.path());
     EXPECT_NE(help.output.find("vornelix --json FILE...\n"), std::string::npos) << help.output;
 }
