@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/file_fields.hpp"
+#include "avi/fourcc.hpp"
 
 namespace vornelix {
 

@@ -4,37 +4,35 @@
 #include <optional>
 #include <string>
 
+#include "avi/chunk_header.hpp"
+#include "avi/chunk_ids.hpp"
 #include "avi/chunk_ledger.hpp"
+#include "avi/flags.hpp"
+#include "avi/little_endian.hpp"
+#include "avi/records.hpp"
 #include "core/quoted_name.hpp"
 
 namespace vornelix {
 
 namespace {
 
-constexpr std::uint64_t header_size = 8;
-constexpr std::uint64_t list_header_size = 12;
+namespace records = avi_records;
+
+constexpr std::uint64_t header_size = chunk_header_size;
+constexpr std::uint64_t list_header_size = chunk_header_size + list_type_size;
 // Fewer zero bytes than this where a header should stand are empty chunks, not a run.
 constexpr std::uint64_t shortest_zero_run = 16;
 // An OpenDML super index names few index chunks; past this many the rest are not held.
 constexpr std::size_t held_super_entries = 1 << 20;
 
-constexpr std::uint32_t avif_has_index = 0x10;
-constexpr std::uint32_t avif_must_use_index = 0x20;
-constexpr std::uint32_t aviif_keyframe = 0x10;
-constexpr unsigned index_of_indexes = 0;
-constexpr unsigned index_of_chunks = 1;
-constexpr unsigned field_index = 1;
-constexpr std::uint32_t not_key_frame = 0x80000000u;
+std::uint32_t le32(const char* at) { return static_cast<std::uint32_t>(little_endian(at, 4)); }
 
-constexpr std::uint32_t word(const char (&code)[5]) { return code_word(Text(code, 4)); }
-
-std::uint64_t le(const char* at, int n) {
-    std::uint64_t value = 0;
-    for (int i = n - 1; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(at[i]);
-    return value;
+// A field of a record, read from bytes that hold it.
+std::uint64_t field_of(Text bytes, const RecordField& field) {
+    return little_endian(bytes.data() + field.offset, field.width());
 }
-std::uint32_t le32(const char* at) { return static_cast<std::uint32_t>(le(at, 4)); }
-std::uint16_t le16(const char* at) { return static_cast<std::uint16_t>(le(at, 2)); }
+// Whether the bytes hold the field whole.
+bool holds(Text bytes, const RecordField& field) { return bytes.size() >= field.end(); }
 
 FourCC fourcc_at(const char* at) {
     FourCC code;
@@ -54,19 +52,24 @@ std::string count_of(std::uint64_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
-bool is_digit_byte(std::uint32_t b) { return b >= '0' && b <= '9'; }
-
-// A stream's data chunk id: two digits, then its type ("00dc", "01wb").
-bool is_data_id(std::uint32_t id) { return is_digit_byte(id & 0xFF) && is_digit_byte(id >> 8 & 0xFF); }
-unsigned stream_of(std::uint32_t id) { return ((id & 0xFF) - '0') * 10 + ((id >> 8 & 0xFF) - '0'); }
-std::uint32_t type_of(std::uint32_t id) { return id >> 16; }
-constexpr std::uint32_t type_word(char a, char b) {
-    return std::uint32_t{static_cast<unsigned char>(a)} | std::uint32_t{static_cast<unsigned char>(b)} << 8;
+// The class of an id given as its code word.
+ChunkClass class_of(std::uint32_t id) {
+    const char bytes[4] = {static_cast<char>(id), static_cast<char>(id >> 8),
+                           static_cast<char>(id >> 16), static_cast<char>(id >> 24)};
+    return chunk_class(bytes);
 }
-bool is_frame_type(std::uint32_t type) { return type == type_word('d', 'c') || type == type_word('d', 'b'); }
-bool is_palette_change(std::uint32_t id) { return is_data_id(id) && type_of(id) == type_word('p', 'c'); }
-// An OpenDML standard index chunk: "ix" and a stream number.
-bool is_standard_index_id(std::uint32_t id) { return (id & 0xFFFF) == type_word('i', 'x'); }
+// A stream's data chunk or palette change: its id begins with the stream's number.
+bool is_data_id(std::uint32_t id) {
+    const ChunkClass c = class_of(id);
+    return is_stream_data(c) || c == ChunkClass::palette_change;
+}
+unsigned stream_of(std::uint32_t id) { return ((id & 0xFF) - '0') * 10 + ((id >> 8 & 0xFF) - '0'); }
+bool is_frame(std::uint32_t id) {
+    const ChunkClass c = class_of(id);
+    return c == ChunkClass::compressed_video || c == ChunkClass::uncompressed_video;
+}
+bool is_palette_change(std::uint32_t id) { return class_of(id) == ChunkClass::palette_change; }
+bool is_standard_index_id(std::uint32_t id) { return class_of(id) == ChunkClass::standard_index; }
 
 // Printable ASCII in all four bytes: where a chunk header plausibly stands.
 bool plausible_id(Text bytes) {
@@ -251,7 +254,7 @@ bool Walk::walk_top_level() {
         }
         const std::uint32_t size = le32(header.data() + 4);
         file_.take(header_size);
-        open_list(at, word("RIFF"), size, UINT64_MAX);
+        open_list(at, avi_ids::riff, size, UINT64_MAX);
         return true;
     }
     if (step_over_zero_run(at, UINT64_MAX)) return false;
@@ -287,7 +290,7 @@ void Walk::walk_in_list() {
         file_.skip(room);
         return;
     }
-    if (le(header.data(), 4) == 0 && le(header.data() + 4, 4) == 0 && at >= zeros_until_ &&
+    if (little_endian(header.data(), header_size) == 0 && at >= zeros_until_ &&
         step_over_zero_run(at, list.end))
         return;
     const std::uint32_t id = le32(header.data());
@@ -302,7 +305,7 @@ void Walk::walk_in_list() {
              1, declared_end - list.end);
         end = list.end;
     }
-    if (id == word("LIST") || id == word("RIFF")) {
+    if (id == avi_ids::list || id == avi_ids::riff) {
         if (size < 4 || end - at < list_header_size) {
             find(FindingCode::list_too_short, at,
                  "the " + quoted_id(id) + " (length " + std::to_string(size) +
@@ -334,9 +337,9 @@ void Walk::open_list(std::uint64_t offset, std::uint32_t id, std::uint32_t size,
     list.id = id;
     list.type = type;
     list.kind = ListKind::other;
-    if (id == word("RIFF")) {
+    if (id == avi_ids::riff) {
         list.kind = ListKind::riff;
-        if (riffs_ == 0 && type != word("AVI ")) {
+        if (riffs_ == 0 && type != avi_ids::avi) {
             find(FindingCode::not_avi, offset,
                  "the RIFF's form type is " + quoted_id(type) + ", not 'AVI '");
             stopped_ = true;
@@ -344,15 +347,15 @@ void Walk::open_list(std::uint64_t offset, std::uint32_t id, std::uint32_t size,
         }
         ++riffs_;
         riff_has_idx1_.push_back(false);
-    } else if (type == word("hdrl")) {
+    } else if (type == avi_ids::hdrl) {
         list.kind = ListKind::hdrl;
-    } else if (type == word("strl")) {
+    } else if (type == avi_ids::strl) {
         list.kind = ListKind::strl;
-    } else if (type == word("movi")) {
+    } else if (type == avi_ids::movi) {
         list.kind = ListKind::movi;
-    } else if (type == word("rec ") && in_movi()) {
+    } else if (type == avi_ids::rec && in_movi()) {
         list.kind = ListKind::rec;
-    } else if (type == word("odml")) {
+    } else if (type == avi_ids::odml) {
         list.kind = ListKind::odml;
     }
     if (in_movi()) ledger_.add(offset, id, size, true);
@@ -522,17 +525,17 @@ void Walk::walk_chunk(std::uint64_t offset, std::uint32_t id, std::uint32_t size
         if (is_data_id(id)) count_data_chunk(offset, id, size);
     }
     const OpenList& list = open_[depth_ - 1];
-    if (id == word("avih") && list.kind == ListKind::hdrl && in_first_hdrl_ && !has_avih_)
+    if (id == avi_ids::avih && list.kind == ListKind::hdrl && in_first_hdrl_ && !has_avih_)
         read_avih(offset, size, end);
-    else if (id == word("strh") && list.kind == ListKind::strl)
+    else if (id == avi_ids::strh && list.kind == ListKind::strl)
         read_strh(offset, size, end);
-    else if (id == word("strf") && list.kind == ListKind::strl)
+    else if (id == avi_ids::strf && list.kind == ListKind::strl)
         read_strf(offset, size, end);
-    else if (id == word("dmlh") && list.kind == ListKind::odml && !has_dmlh_)
+    else if (id == avi_ids::dmlh && list.kind == ListKind::odml && !has_dmlh_)
         read_dmlh(offset, size, end);
-    else if (id == word("idx1"))
+    else if (id == avi_ids::idx1)
         read_idx1(offset, size, end);
-    else if (id == word("indx") || is_standard_index_id(id))
+    else if (id == avi_ids::indx || is_standard_index_id(id))
         read_opendml_index(offset, id, size, end);
     else if (movi && is_palette_change(id))
         read_palette_change(offset, size, end);
@@ -549,7 +552,7 @@ void Walk::count_data_chunk(std::uint64_t offset, std::uint32_t id, std::uint32_
         ++stream.chunks;
         stream.bytes += size;
         stream.largest = std::max<std::uint64_t>(stream.largest, size);
-        if (stream.is_video() && is_frame_type(type_of(id))) {
+        if (stream.is_video() && is_frame(id)) {
             ++stream.frames;
             if (riffs_ == 1) ++stream.first_riff_frames;
         }
@@ -564,70 +567,79 @@ void Walk::count_data_chunk(std::uint64_t offset, std::uint32_t id, std::uint32_
 }
 
 void Walk::read_avih(std::uint64_t offset, std::uint32_t size, std::uint64_t end) {
-    constexpr std::size_t avih_size = 56;
+    constexpr const auto& avih = records::main_header;
     has_avih_ = true;
     avih_offset_ = offset;
-    const Text bytes = look_body(avih_size, end);
-    if (size < avih_size)
+    const Text bytes = look_body(avih.size, end);
+    if (size < avih.size)
         find(FindingCode::header_short, offset,
-             "the avih holds " + count_of(size, "byte", "bytes") + ", fewer than its 56");
+             "the avih holds " + count_of(size, "byte", "bytes") + ", fewer than its " +
+                 std::to_string(avih.size));
     // The counts are held against the file only when the header holds them.
-    avih_read_ = bytes.size() >= 28;
+    avih_read_ = holds(bytes, avih.field("dwStreams"));
     if (!avih_read_) return;
-    avih_flags_ = le32(bytes.data() + 12);
-    avih_total_frames_ = le32(bytes.data() + 16);
-    avih_streams_ = le32(bytes.data() + 24);
+    avih_flags_ = static_cast<std::uint32_t>(field_of(bytes, avih.field("dwFlags")));
+    avih_total_frames_ = static_cast<std::uint32_t>(field_of(bytes, avih.field("dwTotalFrames")));
+    avih_streams_ = static_cast<std::uint32_t>(field_of(bytes, avih.field("dwStreams")));
 }
 
 void Walk::read_strh(std::uint64_t offset, std::uint32_t size, std::uint64_t end) {
+    constexpr const auto& strh = records::stream_header;
     // Older writers end the stream header before its frame rectangle.
-    constexpr std::size_t strh_size = 48;
+    constexpr std::size_t shortest = strh.size_before("rcFrame");
     StreamSummary* stream = current_stream();
     if (!stream || stream->has_strh) return;
-    const Text bytes = look_body(strh_size, end);
-    if (size < strh_size)
+    const Text bytes = look_body(strh.size, end);
+    if (size < shortest)
         find(FindingCode::header_short, offset,
-             "the strh holds " + count_of(size, "byte", "bytes") + ", fewer than its 48");
-    if (bytes.size() < 8) return;
-    stream->has_strh = bytes.size() >= 36;
+             "the strh holds " + count_of(size, "byte", "bytes") + ", fewer than its " +
+                 std::to_string(shortest));
+    if (!holds(bytes, strh.field("fccHandler"))) return;
+    stream->has_strh = holds(bytes, strh.field("dwLength"));
     stream->strh_offset = offset;
-    stream->type = fourcc_at(bytes.data());
-    stream->handler = fourcc_at(bytes.data() + 4);
-    if (bytes.size() >= 28) {
-        stream->scale = le32(bytes.data() + 20);
-        stream->rate = le32(bytes.data() + 24);
-    }
-    if (bytes.size() >= 36) stream->length = le32(bytes.data() + 32);
-    if (bytes.size() >= 40) stream->suggested_buffer = le32(bytes.data() + 36);
-    if (bytes.size() >= 48) stream->sample_size = le32(bytes.data() + 44);
+    stream->type = fourcc_at(bytes.data() + strh.field("fccType").offset);
+    stream->handler = fourcc_at(bytes.data() + strh.field("fccHandler").offset);
+    const auto dword = [&](const RecordField& field) {
+        return holds(bytes, field) ? static_cast<std::uint32_t>(field_of(bytes, field)) : 0u;
+    };
+    stream->scale = dword(strh.field("dwScale"));
+    stream->rate = dword(strh.field("dwRate"));
+    stream->length = dword(strh.field("dwLength"));
+    stream->suggested_buffer = dword(strh.field("dwSuggestedBufferSize"));
+    stream->sample_size = dword(strh.field("dwSampleSize"));
 }
 
 void Walk::read_strf(std::uint64_t offset, std::uint32_t size, std::uint64_t end) {
+    constexpr const auto& bitmap = records::bitmap_info_header;
+    constexpr const auto& wave = records::wave_format;
+    // WAVEFORMATEX without its cbSize, as PCM's WAVEFORMAT and PCMWAVEFORMAT end.
+    constexpr std::size_t shortest_wave = wave.size_before("cbSize");
+    constexpr std::size_t extensible_size = wave.size + records::wave_format_extension.size;
+    constexpr std::uint16_t extensible_tag = 0xFFFE;
     StreamSummary* stream = current_stream();
     if (!stream || stream->has_format) return;
-    const Text bytes = look_body(40, end);
-    const auto short_format = [&](const char* what, std::uint32_t needed) {
+    const Text bytes = look_body(std::max(bitmap.size, extensible_size), end);
+    const auto short_format = [&](const char* what, std::size_t needed) {
         find(FindingCode::format_short, offset,
              "the strf holds " + count_of(size, "byte", "bytes") + ", fewer than the " +
                  std::to_string(needed) + " of a " + what);
     };
     if (stream->is_video()) {
-        if (size < 40) return short_format("BITMAPINFOHEADER", 40);
-        if (bytes.size() < 40) return;
+        if (size < bitmap.size) return short_format("BITMAPINFOHEADER", bitmap.size);
+        if (bytes.size() < bitmap.size) return;
         stream->has_format = true;
-        const std::uint32_t header = le32(bytes.data());
-        stream->width = static_cast<std::int32_t>(le32(bytes.data() + 4));
-        stream->height = static_cast<std::int32_t>(le32(bytes.data() + 8));
-        stream->bit_count = le16(bytes.data() + 14);
-        stream->compression = fourcc_at(bytes.data() + 16);
-        // Only an uncompressed or run-length bitmap of 8 bits or fewer uses a
-        // colour table; a FourCC compression never does.
-        const std::uint32_t compression = code_word(stream->compression);
-        if (compression > 2 || stream->bit_count > 8) return;
-        const std::uint32_t used = le32(bytes.data() + 32);
+        const auto header = field_of(bytes, bitmap.field("biSize"));
+        stream->width = static_cast<std::int32_t>(field_of(bytes, bitmap.field("biWidth")));
+        stream->height = static_cast<std::int32_t>(field_of(bytes, bitmap.field("biHeight")));
+        stream->bit_count = static_cast<std::uint16_t>(field_of(bytes, bitmap.field("biBitCount")));
+        stream->compression = fourcc_at(bytes.data() + bitmap.field("biCompression").offset);
+        // Only an uncompressed or run-length bitmap (BI_RGB, BI_RLE8, BI_RLE4)
+        // of 8 bits or fewer uses a colour table; a FourCC compression never does.
+        if (code_word(stream->compression) > 2 || stream->bit_count > 8) return;
+        const std::uint64_t used = field_of(bytes, bitmap.field("biClrUsed"));
         const std::uint64_t promised = used != 0 ? used : std::uint64_t{1} << stream->bit_count;
-        const std::uint64_t table_start = header >= 40 && header <= size ? header : 40;
-        const std::uint64_t held = (size - table_start) / 4;
+        const std::uint64_t table_start = header >= bitmap.size && header <= size ? header : bitmap.size;
+        const std::uint64_t held = (size - table_start) / records::palette_entry.size;
         if (held < promised)
             find(FindingCode::palette_short, offset,
                  "the bitmap promises " + count_of(promised, "colour", "colours") +
@@ -635,51 +647,63 @@ void Walk::read_strf(std::uint64_t offset, std::uint32_t size, std::uint64_t end
         return;
     }
     if (stream->is_audio()) {
-        if (size < 16) return short_format("WAVEFORMATEX", 16);
-        if (bytes.size() < 16) return;
+        if (size < shortest_wave) return short_format("WAVEFORMATEX", shortest_wave);
+        if (bytes.size() < shortest_wave) return;
         stream->has_format = true;
-        stream->format_tag = le16(bytes.data());
-        stream->channels = le16(bytes.data() + 2);
-        stream->samples_per_sec = le32(bytes.data() + 4);
-        stream->block_align = le16(bytes.data() + 12);
-        stream->bits_per_sample = le16(bytes.data() + 14);
-        if (stream->format_tag == 0xFFFE) {
-            if (size < 40) return short_format("WAVEFORMATEXTENSIBLE", 40);
-            if (bytes.size() < 40) return;
+        const auto word16 = [&](const RecordField& field) {
+            return static_cast<std::uint16_t>(field_of(bytes, field));
+        };
+        stream->format_tag = word16(wave.field("wFormatTag"));
+        stream->channels = word16(wave.field("nChannels"));
+        stream->samples_per_sec = static_cast<std::uint32_t>(field_of(bytes, wave.field("nSamplesPerSec")));
+        stream->block_align = word16(wave.field("nBlockAlign"));
+        stream->bits_per_sample = word16(wave.field("wBitsPerSample"));
+        if (stream->format_tag == extensible_tag) {
+            if (size < extensible_size) return short_format("WAVEFORMATEXTENSIBLE", extensible_size);
+            if (bytes.size() < extensible_size) return;
             stream->extensible = true;
-            stream->format_tag = le16(bytes.data() + 24);
+            // The SubFormat GUID begins with the format tag it stands for.
+            stream->format_tag = static_cast<std::uint16_t>(little_endian(
+                bytes.data() + wave.size + records::wave_format_extension.field("SubFormat").offset, 2));
         }
         return;
     }
-    if (code_word(stream->type) == word("iavs") && size < 32) short_format("DVINFO", 32);
+    if (code_word(stream->type) == avi_ids::iavs && size < records::dv_info.size)
+        short_format("DVINFO", records::dv_info.size);
 }
 
 void Walk::read_dmlh(std::uint64_t offset, std::uint32_t size, std::uint64_t end) {
-    const Text bytes = look_body(4, end);
-    if (size < 4)
+    constexpr const RecordField& total = records::extended_header.field("dwTotalFrames");
+    const Text bytes = look_body(total.end(), end);
+    if (size < total.end())
         find(FindingCode::header_short, offset,
-             "the dmlh holds " + count_of(size, "byte", "bytes") + ", fewer than its 4");
-    if (bytes.size() < 4) return;
+             "the dmlh holds " + count_of(size, "byte", "bytes") + ", fewer than its " +
+                 std::to_string(total.end()));
+    if (!holds(bytes, total)) return;
     has_dmlh_ = true;
     dmlh_offset_ = offset;
-    dmlh_total_frames_ = le32(bytes.data());
+    dmlh_total_frames_ = static_cast<std::uint32_t>(field_of(bytes, total));
 }
 
 void Walk::read_palette_change(std::uint64_t offset, std::uint32_t size, std::uint64_t end) {
-    const Text bytes = look_body(4, end);
-    if (bytes.size() < 4 && size >= 4) return;  // the file's end tells it
-    const unsigned promised = size < 4 ? 0 : (static_cast<unsigned char>(bytes[1]) == 0 ? 256 : static_cast<unsigned char>(bytes[1]));
-    if (size < 4 || size < 4 + 4 * promised)
+    constexpr const auto& change = records::palette_change;
+    const Text bytes = look_body(change.size, end);
+    if (bytes.size() < change.size && size >= change.size) return;  // the file's end tells it
+    // A count of 0 is all 256 colours.
+    const unsigned count =
+        size < change.size ? 0 : static_cast<unsigned>(field_of(bytes, change.field("bNumEntries")));
+    const unsigned promised = size < change.size ? 0 : count == 0 ? 256 : count;
+    const std::uint64_t held = size < change.size ? 0 : (size - change.size) / records::palette_entry.size;
+    if (size < change.size || held < promised)
         find(FindingCode::palette_change_short, offset,
-             "the palette change promises " + count_of(promised, "colour", "colours") +
-                 "; its " + count_of(size, "byte holds", "bytes hold") + " " +
-                 std::to_string(size < 4 ? 0 : (size - 4) / 4));
+             "the palette change promises " + count_of(promised, "colour", "colours") + "; its " +
+                 count_of(size, "byte holds", "bytes hold") + " " + std::to_string(held));
 }
 
 bool Walk::entry_names_chunk(std::uint64_t target, std::uint32_t id, std::uint32_t size) {
     const std::optional<LedgerChunk> chunk = ledger_.find(target);
     if (!chunk) return false;
-    const bool same_id = chunk->id == id || (chunk->is_list && id == word("rec "));
+    const bool same_id = chunk->id == id || (chunk->is_list && id == avi_ids::rec);
     if (!same_id || chunk->size != size) return false;
     ledger_.mark_named(chunk->index);
     return true;
@@ -711,7 +735,12 @@ void Walk::tell_dangling(const DanglingTally& tally, std::uint64_t index_offset,
 }
 
 void Walk::read_idx1(std::uint64_t offset, std::uint32_t size, std::uint64_t end) {
-    constexpr std::size_t entry_size = 16;
+    constexpr const auto& entry_layout = records::old_index_entry;
+    constexpr const RecordField& id_field = entry_layout.field("dwChunkId");
+    constexpr const RecordField& flags_field = entry_layout.field("dwFlags");
+    constexpr const RecordField& offset_field = entry_layout.field("dwOffset");
+    constexpr const RecordField& size_field = entry_layout.field("dwSize");
+    constexpr std::size_t entry_size = entry_layout.size;
     has_idx1_ = true;
     riff_has_idx1_[riffs_ - 1] = true;
     if (size % entry_size != 0)
@@ -737,51 +766,54 @@ void Walk::read_idx1(std::uint64_t offset, std::uint32_t size, std::uint64_t end
         const std::size_t got = entries.size() / entry_size;
         const std::uint64_t first_at = file_.position();
         for (std::size_t i = 0; i < got; ++i) {
-            const char* entry = entries.data() + i * entry_size;
-            const std::uint32_t id = le32(entry);
-            const std::uint32_t flags = le32(entry + 4);
-            const std::uint32_t chunk_offset = le32(entry + 8);
-            const std::uint32_t length = le32(entry + 12);
+            const Text entry = entries.substr(i * entry_size, entry_size);
+            const auto id = static_cast<std::uint32_t>(field_of(entry, id_field));
+            const auto flags = static_cast<std::uint32_t>(field_of(entry, flags_field));
+            const auto chunk_offset = static_cast<std::uint32_t>(field_of(entry, offset_field));
+            const auto length = static_cast<std::uint32_t>(field_of(entry, size_field));
             if (!base)
                 base = !ledger_.find(movi_base + chunk_offset) && ledger_.find(chunk_offset) ? 0
                                                                                         : movi_base;
             const std::uint64_t at = first_at + i * entry_size;
             if (is_data_id(id) && stream_of(id) < check_.streams.size() &&
-                check_.streams[stream_of(id)].is_video() && is_frame_type(type_of(id)))
-                indexed_frame(stream_of(id), (flags & aviif_keyframe) != 0, false, at);
+                check_.streams[stream_of(id)].is_video() && is_frame(id))
+                indexed_frame(stream_of(id), (flags & avi_flags::key_frame) != 0, false, at);
             if (!entry_names_chunk(*base + chunk_offset, id, length) && dangling.count++ == 0)
                 dangling.first = at;
         }
         file_.take(got * entry_size);
         if (got < asked) break;  // the file ends inside the index
     }
-    tell_dangling(dangling, offset, word("idx1"));
+    tell_dangling(dangling, offset, avi_ids::idx1);
 }
 
 void Walk::read_opendml_index(std::uint64_t offset, std::uint32_t id, std::uint32_t size,
                               std::uint64_t end) {
-    constexpr std::size_t index_header_size = 24;
+    constexpr const auto& index = records::index_header;
+    constexpr std::size_t index_header_size = index.size;
     const Text header = look_body(index_header_size, end);
     if (size < index_header_size) {
         find(FindingCode::header_short, offset,
              "the " + quoted_id(id) + " holds " + count_of(size, "byte", "bytes") +
-                 ", fewer than the 24 of an index header");
+                 ", fewer than the " + std::to_string(index_header_size) + " of an index header");
         return;
     }
     if (header.size() < index_header_size) return;
     has_opendml_index_ = true;
     if (is_standard_index_id(id)) index_chunks_.push_back({offset, id, size});
-    const std::uint64_t longs_per_entry = le16(header.data());
-    const unsigned sub_type = static_cast<unsigned char>(header[2]);
-    const unsigned type = static_cast<unsigned char>(header[3]);
-    const std::uint64_t in_use = le32(header.data() + 4);
-    const std::uint32_t chunk_id = le32(header.data() + 8);
-    const std::uint64_t base = le(header.data() + 12, 8);
+    const std::uint64_t longs_per_entry = field_of(header, index.field("wLongsPerEntry"));
+    const auto sub_type = static_cast<unsigned>(field_of(header, index.field("bIndexSubType")));
+    const auto type = static_cast<unsigned>(field_of(header, index.field("bIndexType")));
+    const std::uint64_t in_use = field_of(header, index.field("nEntriesInUse"));
+    const auto chunk_id = static_cast<std::uint32_t>(field_of(header, index.field("dwChunkId")));
+    const std::uint64_t base = field_of(header, index.field("qwBaseOffset"));
     const bool of_stream = is_data_id(chunk_id) && stream_of(chunk_id) < check_.streams.size();
     if (of_stream) check_.streams[stream_of(chunk_id)].in_opendml_index = true;
     file_.take(index_header_size);
-    if (type != index_of_indexes && type != index_of_chunks) return;
-    const std::size_t needed = type == index_of_indexes ? 16 : sub_type == field_index ? 12 : 8;
+    if (type != avi_flags::index_of_indexes && type != avi_flags::index_of_chunks) return;
+    const std::size_t needed = type == avi_flags::index_of_indexes ? records::super_index_entry.size
+                               : sub_type == avi_flags::index_of_fields ? records::field_index_entry.size
+                                                                        : records::standard_index_entry.size;
     const std::uint64_t stride = longs_per_entry * 4;
     if (stride < needed || stride > file_.look_limit()) {
         find(FindingCode::index_stride, offset,
@@ -797,16 +829,19 @@ void Walk::read_opendml_index(std::uint64_t offset, std::uint32_t id, std::uint3
         const std::uint64_t at = file_.position();
         const Text entry = file_.look(static_cast<std::size_t>(stride));
         if (entry.size() < stride) break;
-        if (type == index_of_indexes) {
+        if (type == avi_flags::index_of_indexes) {
             if (super_entries_.size() < held_super_entries)
                 super_entries_.push_back(
-                    {at, le(entry.data(), 8), le32(entry.data() + 8), chunk_id});
+                    {at, field_of(entry, records::super_index_entry.field("qwOffset")),
+                     static_cast<std::uint32_t>(field_of(entry, records::super_index_entry.field("dwSize"))),
+                     chunk_id});
         } else {
-            const std::uint64_t data = base + le32(entry.data());
-            const std::uint32_t size_word = le32(entry.data() + 4);
-            const std::uint32_t length = size_word & ~not_key_frame;
-            if (video && is_frame_type(type_of(chunk_id)))
-                indexed_frame(stream_of(chunk_id), (size_word & not_key_frame) == 0, true, at);
+            const std::uint64_t data = base + field_of(entry, records::standard_index_entry.field("dwOffset"));
+            const auto size_word =
+                static_cast<std::uint32_t>(field_of(entry, records::standard_index_entry.field("dwSize")));
+            const std::uint32_t length = size_word & ~avi_flags::delta_frame;
+            if (video && is_frame(chunk_id))
+                indexed_frame(stream_of(chunk_id), (size_word & avi_flags::delta_frame) == 0, true, at);
             const std::optional<std::uint64_t> last = ledger_.last_offset();
             if (data < header_size) {
                 if (dangling.count++ == 0) dangling.first = at;
@@ -842,7 +877,7 @@ void Walk::check_pending_entries() {
             tell_dangling(dangling, index_offset, index_id);
             dangling = {};
             index_offset = entry.index_offset;
-            index_id = word("ix00");
+            index_id = code_word("ix00");
             for (const IndexChunk& chunk : index_chunks_)
                 if (chunk.offset == index_offset) index_id = chunk.id;
         }
@@ -901,11 +936,11 @@ void Walk::check_unindexed_chunks() {
 }
 
 void Walk::check_counts() {
-    if (avih_read_ && (avih_flags_ & (avif_has_index | avif_must_use_index)) && !has_idx1_ &&
+    if (avih_read_ && (avih_flags_ & (avi_flags::has_index | avi_flags::must_use_index)) && !has_idx1_ &&
         !has_opendml_index_)
         find(FindingCode::index_missing, avih_offset_,
              std::string("the avih sets ") +
-                 ((avih_flags_ & avif_has_index) ? "AVIF_HASINDEX" : "AVIF_MUSTUSEINDEX") +
+                 ((avih_flags_ & avi_flags::has_index) ? "AVIF_HASINDEX" : "AVIF_MUSTUSEINDEX") +
                  " and there is neither idx1 nor an OpenDML index");
     if (avih_read_ && avih_streams_ != strl_count_)
         find(FindingCode::stream_count_mismatch, avih_offset_,

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "core/file_fields.hpp"
+#include "avi/fourcc.hpp"
 
 namespace vornelix {
 
