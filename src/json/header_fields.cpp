@@ -231,8 +231,4 @@ void decode_header_bytes(const DecodedChunk& chunk) {
     chunk.body.take(bytes.size());
 }
 
-void DecodedChunk::warn(const std::string& what) const {
-    warnings.add(offset, chunk_at(id, offset) + " " + what);
-}
-
 }  // namespace vornelix
