@@ -79,12 +79,7 @@ Shown shown_as(const char* id, const char* parent_type) {
     }
 }
 
-// A chunk's header as the format reads it: its id and its DWORD size.
-ChunkHeader header_at(const char* bytes) {
-    ChunkHeader header;
-    std::memcpy(&header, bytes, sizeof header);
-    return header;
-}
+
 
 // A chunk that is open: a list being walked, or a chunk being decoded.
 struct OpenChunk {
@@ -161,9 +156,8 @@ void Walk::run() {
             continue;
         }
         OpenChunk chunk{};
-        const ChunkHeader read = header_at(header.data());
-        const std::uint32_t size = read.length.dword();
-        std::memcpy(chunk.id, read.id.bytes, sizeof chunk.id);
+        const std::uint32_t size = chunk_size_at(header.data());
+        std::memcpy(chunk.id, header.data(), sizeof chunk.id);
         chunk.offset = at;
         chunk.declared_end = declared_end(at, size);
         chunk.end = chunk.declared_end < end ? chunk.declared_end : end;
@@ -186,7 +180,7 @@ bool Walk::walk_leaf_run(std::uint64_t at, std::uint64_t end) {
     const char* next = held.data();
     std::uint32_t frame_id = first_frame_id;
     while (left >= header_size && is_frame(next, frame_id)) {
-        const std::uint32_t size = header_at(next).length.dword();
+        const std::uint32_t size = chunk_size_at(next);
         const std::uint64_t whole = whole_chunk_size(size);
         if (whole > left) break;
         json_.chunk_leaf(at, next, size);
