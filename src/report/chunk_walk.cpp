@@ -126,18 +126,17 @@ Chunk read_chunk(ReportSession& s, HeldLines& held) {
     line.put(length);
     line.end_and_hold();
     const std::int64_t body_offset = s.offset(held, header_end_site);
-    std::int64_t largest = s.largest_position();
-    // A stream is read as the file it carries: a next position past a LONG's
-    // reach is error 6 only if the stream ends before it gives a byte there.
-    if (!(length >= 0 && body_offset <= largest - 2 - length)) [[unlikely]] {
-        if (s.may_reach_past_long() && body_offset + length + (length & 1) + 1 > largest) {
-            const DispatchRow& row = row_for(chunk.header.id);
-            if (s.reaches_past_long(held, row.report != nullptr && row.report != report_other,
-                                    header_end_site))
-                largest = s.largest_position();
-        }
+    try {
+        chunk.next_position = next_chunk_position(body_offset, length, s.largest_position());
+    } catch (const RunTimeError& failure) {
+        // A stream is read as the file it carries: its Overflow stands only
+        // if it ends before it gives a byte past a LONG's reach.
+        if (failure.number != error::overflow || !s.may_reach_past_long()) throw;
+        const DispatchRow& row = row_for(chunk.header.id);
+        const bool body_read = row.report != nullptr && row.report != report_other;
+        if (!s.reaches_past_long(held, body_read, header_end_site)) throw;
+        chunk.next_position = next_chunk_position(body_offset, length, s.largest_position());
     }
-    chunk.next_position = next_chunk_position(body_offset, length, largest);
     return chunk;
 }
 
