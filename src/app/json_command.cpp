@@ -1,13 +1,15 @@
 #include "app/json_command.hpp"
 
-#include <csignal>
 #include <memory>
 #include <new>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <unistd.h>
 
+#include "app/finished_units.hpp"
 #include "app/standard_error.hpp"
+#include "app/standard_streams.hpp"
 #include "core/ending.hpp"
 #include "core/run_time_error.hpp"
 #include "json/json_document.hpp"
@@ -22,17 +24,6 @@ namespace {
 constexpr int read_failed_status = 1;
 constexpr int usage_status = 2;
 
-// A break or a termination ends the run at once: the last document is left
-// incomplete, and nothing here has a terminal mode to hand back.
-extern "C" void end_on_signal(int) { ::_exit(exit_status({EndingReason::user_break})); }
-
-void end_at_once_on(int signal_number) {
-    struct sigaction action {};
-    action.sa_handler = end_on_signal;
-    sigemptyset(&action.sa_mask);
-    ::sigaction(signal_number, &action, nullptr);
-}
-
 }  // namespace
 
 bool is_json_command(int argc, const char* const* argv) {
@@ -44,26 +35,37 @@ int run_json_command(int argc, const char* const* argv) {
         tell_on_standard_error("Usage: vornelix --json FILE...\n");
         return usage_status;
     }
-    end_at_once_on(SIGINT);
-    end_at_once_on(SIGTERM);
+    const BreakNotice& breaks = end_on_break_keeping_finished_units();
+    constexpr int break_status = exit_status({EndingReason::user_break});
     int status = 0;
+    // The file whose document a failed write belongs to, for its line.
+    std::string_view path;
+    ReportDescriptor output_descriptor{STDOUT_FILENO, false};
     try {
-        FdSink standard_output(STDOUT_FILENO);
-        const BufferedOutput output = buffered_output(STDOUT_FILENO, standard_output);
+        output_descriptor = open_report_descriptor();
+    } catch (const std::system_error&) {
+        // No descriptor free: standard output as it was given.
+    }
+    try {
+        const std::unique_ptr<FdSink> standard_output = standard_output_sink(output_descriptor, breaks);
+        const BufferedOutput output = buffered_output(output_descriptor.fd, *standard_output);
         OutputBuffer& buffer = *output.buffer;
         for (int i = 2; i < argc; ++i) {
-            const std::string path = argv[i];
-            const DocumentEnd end = write_json_document(path, buffer, STDOUT_FILENO);
-            if (end.read_whole) continue;
-            status = read_failed_status;
-            buffer.flush();
-            if (end.input_is_output)
-                tell_input_is_output(path);
-            else
-                tell_error_on_standard_error(path, end.error_number);
+            path = argv[i];
+            const DocumentEnd end = write_json_document(std::string(path), buffer, STDOUT_FILENO);
+            // Each document reaches its reader once it is whole.
+            const bool written = write_finished_units(buffer);
+            if (!end.read_whole) {
+                status = read_failed_status;
+                if (end.input_is_output)
+                    tell_input_is_output(path);
+                else
+                    tell_error_on_standard_error(path, end.error_number);
+            }
+            if (!written) return break_status;
         }
-        buffer.flush();
     } catch (const DeviceFailure& failure) {
+        tell_error_on_standard_error(path, failure.number);
         return exit_status({EndingReason::run_time_error, failure.number});
     } catch (const ReaderGone&) {
         return exit_status({EndingReason::reader_gone});

@@ -30,8 +30,6 @@ void key_prompt(ReportSession& session, ProcessKeyboard& keyboard) {
     // typed until then does not count.
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     keyboard.watch.stop();
-    // The prompt drops every key typed so far, those typed ahead included.
-    keyboard.watch.drop_unused_keys();
     // A break that came in that moment was read by the watch: it ends the
     // wait as a break signal in the wait does.
     if (!keyboard.watch.requests().break_pending())

@@ -71,14 +71,10 @@ int main(int argc, char** argv) {
     try {
         FileName name = file_name_from_tail(command_tail(argc, argv));
         restore_terminal_on_ending_signals();
-        keyboard = std::make_unique<ProcessKeyboard>(!may_take_terminal(name.typed));
+        keyboard = std::make_unique<ProcessKeyboard>(!may_take_terminal());
         end_at_once_on_unheard_break(*keyboard);
         const ReportDescriptor report = open_report_descriptor();
-        standard_output = report.is_socket
-                              ? std::make_unique<FdSink>(report.fd, FdSink::socket_write)
-                              : std::make_unique<FdSink>(report.fd);
-        standard_output->end_waits_on_break(keyboard->watch.requests());
-        if (report.is_blocking_pipe) standard_output->wait_for_room_before_each_write();
+        standard_output = standard_output_sink(report, keyboard->watch.requests());
         // A terminal is no file: the console never writes through the ring.
         output = buffered_output(report.fd, *standard_output, output_block_size(setup.output_redirected));
         if (setup.output_redirected)
@@ -88,7 +84,15 @@ int main(int argc, char** argv) {
             if (!terminal_takes_utf8(STDOUT_FILENO)) console->show_ascii_only();
             writer = std::move(console);
         }
-        input = std::make_unique<ReportInput>(ReportInput{std::move(name)});
+        // Whether the file is the terminal is known only from the descriptor
+        // opened: the keys are read once that is settled.
+        ProcessKeyboard& keys = *keyboard;
+        input = std::make_unique<ReportInput>(ReportInput{
+            std::move(name), [&keys](const FileName& file, CallSite where, BreakWatch& breaks) {
+                BinaryFile opened = open_binary(file, &breaks, where);
+                keys.watch.input_opened(is_controlling_terminal(opened.descriptor()));
+                return opened;
+            }});
         input->output_fd = report.fd;
     } catch (const std::system_error& failure) {
         // No descriptor, no thread or no memory for the watch or the output.
@@ -112,7 +116,7 @@ int main(int argc, char** argv) {
     }
     keyboard->hand_back();
     if (ending.reason == EndingReason::run_time_error && setup.output_redirected)
-        tell_error_on_standard_error(input->name.typed, ending.error_number);
+        tell_report_error_on_standard_error(input->name, argc - 1, ending.error_number);
     if (ending.reason == EndingReason::input_is_output) tell_input_is_output(input->name.typed);
     if (ending.reason == EndingReason::normal_end && setup.output_redirected) {
         try {

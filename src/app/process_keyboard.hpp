@@ -10,17 +10,18 @@ namespace vornelix {
 
 struct ProcessKeyboard {
     // Throws std::system_error when a descriptor or the thread cannot be made.
-    // terminal_is_shared: another process of the job may use the terminal,
-    // or the file read is the terminal (see may_take_terminal()).
+    // terminal_is_shared: another process of the job may use the terminal
+    // (see may_take_terminal()).
     explicit ProcessKeyboard(bool terminal_is_shared)
         : terminal(!terminal_is_shared), watch(signals, terminal) {}
 
-    // The ending: the watch stops, the terminal gets back its settings and
-    // the keys typed ahead that the program did not use.
+    // The ending: the watch stops and the terminal gets back its settings.
+    // What was typed during the run and not yet read is used up with the
+    // rest: nothing the run was given reaches the shell.
     void hand_back() {
         watch.stop();
+        terminal.discard_typed_keys();
         terminal.restore();
-        terminal.hand_on_keys(watch.unused_keys());
     }
 
     SignalSource signals;

@@ -35,6 +35,11 @@ std::string chunk_named(const ChunkSeen& chunk) {
            std::to_string(chunk.header_offset) + " (length " + std::to_string(chunk.length) + ")";
 }
 
+std::string error_line(std::string_view shown_name, int number) {
+    return "vornelix: " + std::string(shown_name) + ": " + std::string(error_text(number)) +
+           " (error " + std::to_string(number) + ")\n";
+}
+
 }  // namespace
 
 void write_quietly(int fd, Text bytes) {
@@ -56,9 +61,23 @@ void tell_on_standard_error(std::string_view lines) {
 
 void tell_error_on_standard_error(std::string_view typed_name, int number) {
     try {
-        tell_on_standard_error("vornelix: " + shown(typed_name) + ": " +
-                               std::string(error_text(number)) + " (error " +
-                               std::to_string(number) + ")\n");
+        tell_on_standard_error(error_line(shown(typed_name), number));
+    } catch (const std::bad_alloc&) {
+    }
+}
+
+std::string report_error_lines(const FileName& name, int arguments, int number) {
+    std::string lines = error_line(
+        shown(name.typed) + (name.is_default ? " (the default name)" : ""), number);
+    if (number != error::file_not_found && number != error::path_not_found) return lines;
+    if (arguments > 1) lines += "vornelix: the report reads one file; --json and --check take several\n";
+    if (name.typed.starts_with('-')) lines += "vornelix: try --help\n";
+    return lines;
+}
+
+void tell_report_error_on_standard_error(const FileName& name, int arguments, int number) {
+    try {
+        tell_on_standard_error(report_error_lines(name, arguments, number));
     } catch (const std::bad_alloc&) {
     }
 }

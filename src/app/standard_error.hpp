@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "core/file_fields.hpp"
+#include "input/file_name.hpp"
 #include "report/walk_findings.hpp"
 
 namespace vornelix {
@@ -21,6 +22,13 @@ void tell_on_standard_error(std::string_view lines);
 // `vornelix: NAME: TEXT (error N)`: what ended the run of that file. Without
 // memory for the line nothing is written; the output and the status still tell.
 void tell_error_on_standard_error(std::string_view typed_name, int number);
+
+// The lines after the report's run-time error: the error line, the default
+// name marked as such; after a name not found, a hint for what a new user
+// types first: several files (the report joins them into one name) and an
+// option that is none. `arguments` counts the words the tail was joined from.
+std::string report_error_lines(const FileName& name, int arguments, int number);
+void tell_report_error_on_standard_error(const FileName& name, int arguments, int number);
 
 // `vornelix: NAME: input file is output file`: a file refused, as cat refuses
 // it, because the output is written into it.

@@ -68,4 +68,13 @@ ReportDescriptor open_report_descriptor() {
     return {fd, false};
 }
 
+std::unique_ptr<FdSink> standard_output_sink(const ReportDescriptor& output,
+                                             const BreakNotice& breaks) {
+    auto sink = output.is_socket ? std::make_unique<FdSink>(output.fd, FdSink::socket_write)
+                                 : std::make_unique<FdSink>(output.fd);
+    sink->end_waits_on_break(breaks);
+    if (output.is_blocking_pipe) sink->wait_for_room_before_each_write();
+    return sink;
+}
+
 }  // namespace vornelix

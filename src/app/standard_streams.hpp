@@ -1,6 +1,11 @@
 // The three standard streams as the run finds them at start.
 #pragma once
 
+#include <memory>
+
+#include "core/break_notice.hpp"
+#include "output/fd_sink.hpp"
+
 namespace vornelix {
 
 // Each of descriptors 0, 1 and 2 that is closed is opened on /dev/null, so
@@ -25,5 +30,10 @@ struct ReportDescriptor {
 
 // Throws std::system_error when no descriptor is free for it.
 ReportDescriptor open_report_descriptor();
+
+// The sink of that descriptor, for every view: send() on a socket, a wait
+// for room before each write on a blocking pipe; its waits end on `breaks`.
+std::unique_ptr<FdSink> standard_output_sink(const ReportDescriptor& output,
+                                             const BreakNotice& breaks);
 
 }  // namespace vornelix

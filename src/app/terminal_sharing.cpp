@@ -32,19 +32,18 @@ dev_t controlling_terminal_device() {
     return ::makedev((number >> 8) & 0xfff, (number & 0xff) | ((number >> 12) & 0xfff00));
 }
 
-bool names_controlling_terminal(const std::string& file_name) {
+}  // namespace
+
+bool may_take_terminal() {
+    return !is_pipe_or_socket(STDIN_FILENO) && !is_pipe_or_socket(STDOUT_FILENO);
+}
+
+bool is_controlling_terminal(int fd) {
     struct stat file {};
-    if (::stat(file_name.c_str(), &file) != 0 || !S_ISCHR(file.st_mode)) return false;
+    if (::fstat(fd, &file) != 0 || !S_ISCHR(file.st_mode)) return false;
     if (file.st_rdev == ::makedev(5, 0)) return true;  // /dev/tty
     const dev_t terminal = controlling_terminal_device();
     return terminal != 0 && file.st_rdev == terminal;
-}
-
-}  // namespace
-
-bool may_take_terminal(const std::string& file_name) {
-    return !is_pipe_or_socket(STDIN_FILENO) && !is_pipe_or_socket(STDOUT_FILENO) &&
-           !names_controlling_terminal(file_name);
 }
 
 }  // namespace vornelix

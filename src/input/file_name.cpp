@@ -22,7 +22,10 @@ FileName file_name_from_tail(std::string_view tail) {
     FileName file{std::string(tail.substr(start, end - start)), {}};
     file.typed = file.name;
     for (char& c : file.name) c = ascii_upper(c);
-    if (file.name.empty()) file.name = file.typed = std::string(default_file_name);
+    if (file.name.empty()) {
+        file.name = file.typed = std::string(default_file_name);
+        file.is_default = true;
+    }
     return file;
 }
 

@@ -9,6 +9,7 @@ namespace vornelix {
 struct FileName {
     std::string name;   // as the program uses it: a to z upper-cased
     std::string typed;  // the same bytes as the user typed them
+    bool is_default = false;  // nothing was typed: the default name stands in
 };
 
 inline constexpr std::string_view default_file_name = "2-Frames.AVI";

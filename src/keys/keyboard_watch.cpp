@@ -39,26 +39,31 @@ void KeyboardWatch::wake_thread() {
 }
 
 void KeyboardWatch::install() {
-    // The keys are the program's before the report's first byte reaches the
-    // terminal: taken here, not later by the watch thread, so that a Ctrl+S
-    // typed on the first lines is the pause key, not the line discipline's
-    // flow-control stop. The thread takes nothing before installed_ is set.
-    if (terminal_.usable() && terminal_.in_foreground()) terminal_.take();
     installed_.store(true, std::memory_order_release);
+    take_terminal_in_front();
+}
+
+void KeyboardWatch::input_opened(bool input_is_terminal) {
+    if (input_is_terminal) terminal_.leave_to_the_file();
+    input_opened_.store(true, std::memory_order_release);
+    take_terminal_in_front();
+}
+
+// The keys are the program's before the report's first byte reaches the
+// terminal: taken here, in the report's thread, not later by the watch
+// thread, so that a Ctrl+S typed on the first lines is the pause key, not the
+// line discipline's flow-control stop. The thread takes nothing before both
+// the install and the input's open.
+void KeyboardWatch::take_terminal_in_front() {
+    if (may_read_keys() && terminal_.in_foreground()) terminal_.take();
     wake_thread();
 }
 
-void KeyboardWatch::discard_typed_keys() {
-    drop_unused_keys();
-    terminal_.discard_typed_keys();
-}
-
-std::string KeyboardWatch::unused_keys() const {
-    return unused_keys_dropped_.load(std::memory_order_acquire) ? std::string() : unused_keys_;
-}
+void KeyboardWatch::discard_typed_keys() { terminal_.discard_typed_keys(); }
 
 bool KeyboardWatch::may_read_keys() const {
-    return installed_.load(std::memory_order_acquire) && terminal_.usable();
+    return installed_.load(std::memory_order_acquire) &&
+           input_opened_.load(std::memory_order_acquire) && terminal_.usable();
 }
 
 void KeyboardWatch::post_keys(const std::vector<Key>& keys) {
@@ -120,18 +125,9 @@ void KeyboardWatch::read_keys() {
     char bytes[256];
     const ssize_t n = ::read(terminal_.fd(), bytes, sizeof bytes);
     if (n > 0) {
-        const Text read(bytes, static_cast<std::size_t>(n));
-        const bool paused = requests_.paused();
-        const std::vector<Key> keys = decoder_.feed(read);
-        // Ordinary keys outside a pause ask for nothing: they are kept, to be
-        // handed on at the end to what reads the terminal next. A read that
-        // holds any other key is the program's own.
-        const bool asks_nothing = !paused && !decoder_.pending() &&
-                                  std::all_of(keys.begin(), keys.end(),
-                                              [](Key key) { return key == Key::ordinary; });
-        if (asks_nothing && unused_keys_.size() + read.size() <= unused_keys_kept)
-            unused_keys_.append(read);
-        post_keys(keys);
+        // A key that asks for nothing is used up here: nothing the program
+        // read is ever given back to the terminal.
+        post_keys(decoder_.feed(Text(bytes, static_cast<std::size_t>(n))));
     } else if (n == 0 || (errno != EAGAIN && errno != EINTR && terminal_.in_foreground())) {
         terminal_.mark_gone();  // hung up
     }

@@ -10,7 +10,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <string>
 #include <thread>
 #include <vector>
 
@@ -45,16 +44,15 @@ public:
     void install() override;
     void discard_typed_keys() override;
 
+    // The file read is open: keys are read from here on (and from install()),
+    // unless the file is the terminal itself, whose bytes are then the
+    // report's alone. Until then no key is read, so none that the file
+    // should have is taken.
+    void input_opened(bool input_is_terminal);
+
     // The thread stops: from here on the signals and the keys are the
     // caller's (the key prompt's, then the ending's).
     void stop();
-
-    // The keys read during the run that asked for nothing (typed ahead for
-    // the shell), once stop() has returned; empty after discard_typed_keys()
-    // or drop_unused_keys(). At most unused_keys_kept bytes.
-    std::string unused_keys() const;
-    void drop_unused_keys() { unused_keys_dropped_.store(true, std::memory_order_release); }
-    static constexpr std::size_t unused_keys_kept = 4096;
 
     // Called from the watch thread when a break signal comes once an earlier
     // one has waited unheard_break_grace without the report acting on it (or
@@ -66,6 +64,7 @@ public:
     void on_unheard_break(void (*tell)()) { tell_unheard_break_.store(tell); }
 
 private:
+    void take_terminal_in_front();
     void run();
     void watch_once();
     void wake_thread();
@@ -83,13 +82,12 @@ private:
     std::atomic<void (*)()> tell_unheard_break_{nullptr};
     // When the break now pending was asked for; whether a further break came
     // within the grace after it.
-    std::string unused_keys_;  // the watch thread's own until stop()
-    std::atomic<bool> unused_keys_dropped_{false};
     std::chrono::steady_clock::time_point break_asked_at_{};
     bool further_break_held_ = false;
     int wake_ = -1;  // the thread's own wake-ups: look again, or stop
     std::atomic<bool> stop_{false};
     std::atomic<bool> installed_{false};
+    std::atomic<bool> input_opened_{false};
     bool thread_running_ = false;
     std::thread thread_;
 };

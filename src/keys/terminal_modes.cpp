@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <sys/ioctl.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -66,10 +65,9 @@ void TerminalModes::restore() {
     taken_.store(false, std::memory_order_release);
 }
 
-void TerminalModes::hand_on_keys(const std::string& keys) {
-    if (keys.empty() || taken() || fd_ < 0 || gone_ || !in_foreground()) return;
-    for (char key : keys)
-        if (::ioctl(fd_, TIOCSTI, &key) != 0) return;  // refused here: the keys are lost
+void TerminalModes::leave_to_the_file() {
+    may_take_.store(false, std::memory_order_release);
+    restore();
 }
 
 void TerminalModes::discard_typed_keys() {

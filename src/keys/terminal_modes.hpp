@@ -4,7 +4,6 @@
 #pragma once
 
 #include <atomic>
-#include <string>
 #include <termios.h>
 
 namespace vornelix {
@@ -13,8 +12,8 @@ class TerminalModes {
 public:
     // Opens the controlling terminal, if there is one. Without may_take it is
     // never taken: another process of the pipeline may be using it (a pager,
-    // the writer of the file), or it is the file read. Throws
-    // std::system_error when no descriptor is free.
+    // the writer of the file). Throws std::system_error when no descriptor
+    // is free.
     explicit TerminalModes(bool may_take);
     ~TerminalModes();
     TerminalModes(const TerminalModes&) = delete;
@@ -24,7 +23,12 @@ public:
     int fd() const { return fd_; }
     // A terminal whose keys the program may read: there, not hung up, and
     // not forbidden by a pipe.
-    bool usable() const { return fd_ >= 0 && !gone_ && may_take_; }
+    bool usable() const {
+        return fd_ >= 0 && !gone_ && may_take_.load(std::memory_order_acquire);
+    }
+    // The file read is this terminal: what is typed is the report's input,
+    // and from here on the terminal is never taken (handed back if it was).
+    void leave_to_the_file();
     bool in_foreground() const;
     // Taken: the keys arrive one at a time, unechoed. Does nothing when the
     // terminal is not usable or its settings cannot be changed.
@@ -34,16 +38,11 @@ public:
     bool taken() const { return taken_.load(std::memory_order_acquire); }
     // Every key typed so far is dropped (only from a terminal taken).
     void discard_typed_keys();
-    // Keys the program read but did not use go back into the terminal's
-    // input, as if typed again, for the shell or the next program: only
-    // after restore(), in the foreground, where Linux lets a process type
-    // into its own terminal (TIOCSTI); otherwise they are lost.
-    void hand_on_keys(const std::string& keys);
     // The terminal hung up: no key can come any more.
     void mark_gone() { gone_ = true; }
 
 private:
-    bool may_take_;
+    std::atomic<bool> may_take_;
     int fd_ = -1;
     bool gone_ = false;
     std::atomic<bool> taken_{false};

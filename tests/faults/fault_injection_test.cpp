@@ -358,8 +358,8 @@ bool ends_with_error_report(const std::string& output, int number) {
 // says why. Without memory, or with a standard error that cannot be waited
 // on, the line on standard error is passed over.
 // The JSON documents: whole, or a file's document with its error member and
-// its line on standard error (status 1), or an output lost (61, 57, 141) or
-// no memory (7) after a part of the documents; nothing else.
+// its line on standard error (status 1), or an output lost (61, 57 with its
+// line, 141) or no memory (7) after a part of the documents; nothing else.
 std::string judge_json(const Outcome& got, const Outcome& reference, bool interrupted,
                        bool line_may_be_lost) {
     if (interrupted && (got.status != reference.status || got.output != reference.output))
@@ -383,9 +383,18 @@ std::string judge_json(const Outcome& got, const Outcome& reference, bool interr
             if (!line.starts_with("vornelix: ") || !line.ends_with(")")) return "standard error holds \"" + line + "\"";
         return got.error_output.empty() && !line_may_be_lost ? "status 1 without its line" : std::string();
     }
-    case 7:
     case 57:
-    case 61:
+    case 61: {
+        // A failed write is told as the report tells it.
+        if (!reference.output.starts_with(got.output)) return "a lost output after bytes not of the documents";
+        const std::string told = " (error " + std::to_string(got.status) + ")\n";
+        if (got.error_output.empty()) return line_may_be_lost ? std::string() : "a failed write not told";
+        const std::size_t lines = std::count(got.error_output.begin(), got.error_output.end(), '\n');
+        return got.error_output.starts_with("vornelix: ") && got.error_output.ends_with(told) && lines == 1
+                   ? std::string()
+                   : "a failed write told as \"" + got.error_output + "\"";
+    }
+    case 7:
     case 141:
         if (!reference.output.starts_with(got.output)) return "a lost output after bytes not of the documents";
         return got.error_output.empty() ? std::string() : "a lost output with standard error";

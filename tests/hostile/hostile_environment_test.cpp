@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "case_name.hpp"
 #include "fault_environment.hpp"
 #include "report_harness.hpp"
 #include "riff_builder.hpp"
@@ -186,8 +187,9 @@ TEST_P(HostileEnvironment, EndsWithItsStatusAndOutput) {
     const EnvironmentRow& row = GetParam();
     if (row.limits_the_process && sanitized)
         GTEST_SKIP() << "the sanitizers' runtime needs more descriptors and memory than the row leaves";
-    harness::ProgramOptions options{
-        .args = row.args, .cwd = dir.path(), .error = harness::Stream::dev_null()};
+    // Standard error is kept: where a row fails, it shows why (the sanitizers'
+    // report when their runtime could not start, say).
+    harness::ProgramOptions options{.args = row.args, .cwd = dir.path()};
     options.script = row.script;
     options.stoppable = true;
     if (row.sigterm) options.signals = {{SIGTERM, 300ms}};
@@ -195,6 +197,9 @@ TEST_P(HostileEnvironment, EndsWithItsStatusAndOutput) {
     options.environment = row.environment;
     options.time_bound = 20s;
     const harness::ProgramResult result = harness::Program(options).wait();
+    // Its end: the line of a name of 60,000 components is megabytes long.
+    const std::string& error = result.error_output;
+    SCOPED_TRACE("standard error ends: " + error.substr(error.size() - std::min<std::size_t>(error.size(), 2000)));
     ASSERT_TRUE(result.ended) << "still running at the limit" << (row.sigterm ? " after one SIGTERM" : "");
     EXPECT_TRUE(row.statuses.count(result.exit_status)) << "status " << result.exit_status;
     if (!row.signals.empty()) {
@@ -268,12 +273,6 @@ TEST(HostileProcess, ReportFollowsWhatItsFileHeld) {
     }
 }
 
-std::string row_name(const testing::TestParamInfo<EnvironmentRow>& info) {
-    std::string name;
-    for (char c : info.param.name) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    return name + "_" + std::to_string(info.index);
-}
-
-INSTANTIATE_TEST_SUITE_P(Process, HostileEnvironment, testing::ValuesIn(environment_rows()), row_name);
+INSTANTIATE_TEST_SUITE_P(Process, HostileEnvironment, testing::ValuesIn(environment_rows()), harness::row_name);
 
 }  // namespace

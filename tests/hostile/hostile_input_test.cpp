@@ -4,10 +4,9 @@
 // ends, through either writer; read from a pipe it gives the file's report;
 // the program's own run gives the same report and status and leaves the file
 // and its directory as they were.
-#include <cctype>
-
 #include <gtest/gtest.h>
 
+#include "case_name.hpp"
 #include "core/ending.hpp"
 #include "hostile_inputs.hpp"
 #include "hostile_run.hpp"
@@ -20,12 +19,6 @@ using harness::HostileInput;
 using harness::WriterKind;
 
 class HostileFile : public testing::TestWithParam<HostileInput> {};
-
-std::string test_name(const testing::TestParamInfo<HostileInput>& info) {
-    std::string name;
-    for (char c : info.param.name) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    return name + "_" + std::to_string(info.index);
-}
 
 void expect_ends_well(const harness::HostileRun& run, const std::string& what) {
     EXPECT_EQ(harness::ending_fault(run), "") << what;
@@ -76,9 +69,9 @@ std::vector<HostileInput> two_streams_inputs() {
     return harness::hostile_inputs("two streams", riff::two_streams_sample());
 }
 
-INSTANTIATE_TEST_SUITE_P(Sample, HostileFile, testing::ValuesIn(sample_inputs()), test_name);
-INSTANTIATE_TEST_SUITE_P(TwoStreams, HostileFile, testing::ValuesIn(two_streams_inputs()), test_name);
+INSTANTIATE_TEST_SUITE_P(Sample, HostileFile, testing::ValuesIn(sample_inputs()), harness::row_name);
+INSTANTIATE_TEST_SUITE_P(TwoStreams, HostileFile, testing::ValuesIn(two_streams_inputs()), harness::row_name);
 INSTANTIATE_TEST_SUITE_P(IndexPastTheFile, HostileFile, testing::ValuesIn(harness::index_past_the_file_inputs()),
-                         test_name);
+                         harness::row_name);
 
 }  // namespace

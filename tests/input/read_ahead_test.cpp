@@ -194,5 +194,39 @@ TEST_F(ReadAhead, PipePositionsItCannotServe) {
     EXPECT_EQ(error_of([&] { file.read_bytes(field, 8); }), 0) << "the ended pipe keeps its bytes";
 }
 
+// A pipe of three times the bytes kept, read to its end field after field as
+// the walk reads it: behind its end it keeps exactly the bytes kept. A step
+// back of that many still reads them; one byte further back is error 63 at
+// the read, and so is a step back to the start.
+TEST_F(ReadAhead, PipeReadToItsEndKeepsItsLastBytes) {
+    constexpr auto kept = static_cast<std::int64_t>(BinaryFile::kept_behind);
+    constexpr std::int64_t size = 3 * kept;
+    int ends[2];
+    ASSERT_EQ(::pipe2(ends, O_CLOEXEC | O_NONBLOCK), 0);
+    ASSERT_GE(::fcntl(ends[1], F_SETPIPE_SZ, 256 * 1024), size) << "room for the whole file";
+    ASSERT_EQ(::write(ends[1], contents.data(), size), size);
+    ::close(ends[1]);
+    BinaryFile file(ends[0], InputKind::stream);
+    char field[8];
+    for (std::int64_t offset = 0; offset < size; offset += 8) file.read_bytes(field, sizeof field);
+    ASSERT_FALSE(file.at_end());
+    file.read_bytes(field, sizeof field);
+    ASSERT_TRUE(file.at_end()) << "none past the end";
+    const auto error_of_read_at = [&](std::int64_t position) {
+        file.seek_to_position(position);
+        try {
+            file.read_bytes(field, sizeof field);
+        } catch (const RunTimeError& failure) {
+            return failure.number;
+        }
+        EXPECT_EQ(std::string(field, 8), contents.substr(static_cast<std::size_t>(position - 1), 8));
+        return 0;
+    };
+    for (const std::int64_t back : {std::int64_t{8}, kept - 8, kept})
+        EXPECT_EQ(error_of_read_at(size - back + 1), 0) << back << " bytes back";
+    for (const std::int64_t back : {kept + 1, size})
+        EXPECT_EQ(error_of_read_at(size - back + 1), error::bad_record_number) << back << " bytes back";
+}
+
 }  // namespace
 }  // namespace vornelix

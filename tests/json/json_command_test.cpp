@@ -7,11 +7,16 @@
 #include <csignal>
 #include <fcntl.h>
 #include <string>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
 #include "json_check.hpp"
 #include "json_run.hpp"
+#include "output/output_buffer.hpp"
+#include "pty_harness.hpp"
 #include "output/output_failure.hpp"
 #include "report_harness.hpp"
 #include "riff_builder.hpp"
@@ -104,7 +109,9 @@ TEST_F(JsonCommand, OtherCommandLinesAreTheReportsAsBefore) {
     // Not first: the joined tail is the report's file name, as always.
     const harness::RunResult later = harness::run_program({"good.avi", "--json"}, dir.path());
     EXPECT_EQ(later.exit_status, 53);
-    EXPECT_EQ(later.error_output, "vornelix: 'good.avi --json': File not found (error 53)\n");
+    EXPECT_EQ(later.error_output,
+              "vornelix: 'good.avi --json': File not found (error 53)\n"
+              "vornelix: the report reads one file; --json and --check take several\n");
     const harness::RunResult help = harness::run_program({"--help"}, dir.path());
     EXPECT_NE(help.output.find("vornelix --json FILE...\n"), std::string::npos) << help.output;
 }
@@ -159,13 +166,113 @@ TEST_F(JsonCommand, SignalEndsTheRunWith130) {
         for (int signal_number : {SIGINT, SIGTERM}) {
             harness::ProgramOptions options{.cwd = dir.path(), .error = harness::Stream::dev_null()};
             options.script = script;
-            options.signals = {{signal_number, 300ms}};
             options.time_bound = 20s;
-            const harness::ProgramResult result = harness::Program(options).wait();
+            harness::Program program(options);
+            // Sent once the program has its handler: before, the signal
+            // would end the shell that starts it.
+            ASSERT_TRUE(program.wait_until_catching(signal_number)) << script;
+            program.signal(signal_number);
+            const harness::ProgramResult result = program.wait();
             ASSERT_TRUE(result.ended) << script;
             EXPECT_EQ(result.exit_status, 130) << script << " signal " << signal_number;
-            EXPECT_TRUE(result.ended_after_signal.has_value()) << script;
         }
+}
+
+// A break keeps every document finished before it: they are written whole,
+// then the status is 130; the one being made (here the open of a FIFO that
+// never gets a writer) is left out. Into a file and into a pipe.
+TEST_F(JsonCommand, BreakKeepsEveryFinishedDocument) {
+    const std::string one = harness::run_program({"--json", "good.avi"}, dir.path()).output;
+    ASSERT_EQ(lines_of(one).size(), 1u);
+    ASSERT_EQ(::mkfifo((dir.path() + "/NONE.AVI").c_str(), 0600), 0);
+    for (const bool into_pipe : {false, true})
+        for (const int signal_number : {SIGINT, SIGTERM}) {
+            SCOPED_TRACE(std::string(into_pipe ? "pipe " : "file ") + std::to_string(signal_number));
+            const std::string out_path = dir.path() + "/out.jsonl";
+            harness::Program program(
+                {.args = {"--json", "good.avi", "good.avi", "NONE.AVI"},
+                 .cwd = dir.path(),
+                 .output = into_pipe ? harness::Stream::pipe() : harness::Stream::file(out_path),
+                 .time_bound = 20s});
+            std::string written;
+            const auto deadline = std::chrono::steady_clock::now() + 20s;
+            while (written.size() < 2 * one.size() && std::chrono::steady_clock::now() < deadline) {
+                if (into_pipe)
+                    written += harness::read_until_quiet(program.output_pipe(), 10ms);
+                else
+                    written = harness::read_file(out_path);
+            }
+            EXPECT_EQ(written, one + one);
+            EXPECT_FALSE(program.exit_status_now().has_value());
+            program.signal(signal_number);
+            const harness::ProgramResult result = program.wait();
+            EXPECT_EQ(result.exit_status, 130);
+            if (into_pipe)
+                written += harness::read_until_quiet(program.output_pipe(), 10ms);
+            else
+                written = harness::read_file(out_path);
+            EXPECT_EQ(written, one + one);
+        }
+}
+
+// A break while a finished document is being written down a pipe waits for
+// it, as long as the reader takes it; then the run ends with 130 and the
+// next file is never begun.
+TEST_F(JsonCommand, BreakWhileAFinishedDocumentIsWrittenWaitsForIt) {
+    // Larger than the pipe holds, smaller than the output buffer: it is
+    // written only once whole.
+    dir.write("mid.avi", riff::large_index_file(5000));
+    const std::string whole = harness::run_program({"--json", "mid.avi"}, dir.path()).output;
+    ASSERT_GT(whole.size(), 256u * 1024);
+    ASSERT_LT(whole.size(), vornelix::OutputBuffer::capacity);
+    ASSERT_EQ(::mkfifo((dir.path() + "/NONE.AVI").c_str(), 0600), 0);
+    for (const int signal_number : {SIGINT, SIGTERM}) {
+        harness::Program program({.args = {"--json", "mid.avi", "NONE.AVI"},
+                                  .cwd = dir.path(),
+                                  .output = harness::Stream::pipe(),
+                                  .time_bound = 20s});
+        const int pipe = program.output_pipe();
+        ::fcntl(pipe, F_SETPIPE_SZ, 64 * 1024);
+        // The pipe is full: the program waits in the document's write.
+        int held = 0;
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        while (held < 64 * 1024 && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(2ms);
+            ::ioctl(pipe, FIONREAD, &held);
+        }
+        ASSERT_GE(held, 64 * 1024);
+        program.signal(signal_number);
+        const std::string written = harness::read_until_quiet(pipe, 2s);
+        EXPECT_EQ(program.wait().exit_status, 130);
+        EXPECT_EQ(written, whole);
+    }
+}
+
+// A write that fails is told on standard error as the report tells it, with
+// the file whose document it was.
+TEST_F(JsonCommand, FailedWriteIsToldOnStandardError) {
+    const harness::RunResult report = [&] {
+        const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+        harness::ProgramResult run = harness::Program({.args = {"good.avi"}, .cwd = dir.path(),
+                                                       .output = harness::Stream::descriptor(full)})
+                                         .wait();
+        ::close(full);
+        return run;
+    }();
+    EXPECT_EQ(report.error_output, "vornelix: good.avi: Disk full (error 61)\n");
+    // A document written once whole, and one larger than the output buffer,
+    // which fails while it is made; the run ends at the first.
+    dir.write("huge.avi", riff::large_index_file(20000));
+    for (const char* file : {"good.avi", "huge.avi"}) {
+        const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+        const harness::ProgramResult json =
+            harness::Program({.args = {"--json", file, "good.avi"}, .cwd = dir.path(),
+                              .output = harness::Stream::descriptor(full)})
+                .wait();
+        ::close(full);
+        EXPECT_EQ(json.exit_status, 61);
+        EXPECT_EQ(json.error_output, "vornelix: " + std::string(file) + ": Disk full (error 61)\n");
+    }
 }
 
 }  // namespace

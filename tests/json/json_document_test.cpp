@@ -3,6 +3,7 @@
 // valid JSON line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -89,7 +90,15 @@ TEST(JsonDocument, EachFixtureShowsWhatItHolds) {
           R"({"peRed":255,"peGreen":1,"peBlue":2,"peFlags":0}]}})",
           R"("the chunk '01pc' at offset 1180 promises 8 colours; the chunk holds 1")",
           R"({"dwChunkId":"00db","dwFlags":0,"key_frame":false,"dwOffset":20,"dwSize":8}]})",
-          R"("the chunk 'idx1' at offset 1196 ends with 4 bytes that make no whole entry")"}},
+          // These warnings and no more: no other field is misread into one.
+          R"("warnings":[{"offset":1180,"message":"the chunk '01pc' at offset 1180 promises 8 colours; the chunk holds 1"},)"
+          R"({"offset":1196,"message":"the chunk 'idx1' at offset 1196 ends with 4 bytes that make no whole entry"}],)"}},
+        // The pad byte of the child lies past the list: counted once, as missing.
+        {"odd-child-at-the-riff-end",
+         {R"({"offset":0,"id":"RIFF","size":27,"type":"AVI ","chunks":[{"offset":12,"id":"LIST","size":100,"type":"movi",)"
+          R"("chunks":[{"offset":24,"id":"01wb","size":3}],"missing":85}]},{"offset":36,"id":"JUNK","size":2}],)"
+          R"("warnings":[{"offset":12,"message":"the chunk 'LIST' at offset 12 runs 85 bytes past the end of its list"}],"size":46})"}},
+        {"eight-bit-palette", {R"("biClrUsed":0,"biClrImportant":0},"palette_size":256})", R"("warnings":[])"}},
     };
     for (const Case& c : cases) {
         const harness::JsonRun run = harness::json_of_bytes(fixture(c.fixture));
@@ -98,6 +107,24 @@ TEST(JsonDocument, EachFixtureShowsWhatItHolds) {
         for (const std::string& piece : c.shown)
             EXPECT_NE(run.document.find(piece), std::string::npos)
                 << c.fixture << " lacks " << piece << "\nin " << run.document;
+    }
+}
+
+// A text is given whole up to 64 KiB with no warning; a longer one is cut
+// there and warned of.
+TEST(JsonDocument, TextsUpToTheLongestAreWhole) {
+    for (const std::size_t length : {std::size_t{65535}, std::size_t{65536}, std::size_t{65537}}) {
+        SCOPED_TRACE(length);
+        const std::string file =
+            riff::file(riff::list("INFO", riff::chunk("ICMT", std::string(length, 't'))));
+        const harness::JsonRun run = harness::json_of_bytes(file);
+        EXPECT_NE(run.document.find("\"text\":\"" + std::string(std::min<std::size_t>(length, 65536), 't') + "\"}"),
+                  std::string::npos);
+        const std::string warning =
+            R"("warnings":[{"offset":24,"message":"the chunk 'ICMT' at offset 24 holds a text longer than )"
+            R"(65536 bytes; its first 65536 are given"}])";
+        EXPECT_NE(run.document.find(length > 65536 ? warning : R"("warnings":[])"), std::string::npos)
+            << run.document.substr(run.document.size() - 300);
     }
 }
 

@@ -111,6 +111,21 @@ inline std::vector<JsonFixture> json_fixtures() {
                                            riff::chunk("01pc", riff::palette_change(16, 8, 0, std::string("\x01\x02\x03\x00", 4)))) +
                     riff::chunk("idx1", riff::index_entry({"00db", 0x10, 4, 8}) +
                                             riff::index_entry({"00db", 0, 20, 8}) + "tail"))});
+    // A LIST the RIFF's end cuts, whose last child is odd-sized and ends with
+    // the RIFF: the child's pad byte lies past both, the RIFF's own pad byte
+    // after them; then a chunk after the RIFF.
+    fixtures.push_back({"odd-child-at-the-riff-end",
+                        riff::concat({"RIFF", riff::le32(27), "AVI ", "LIST", riff::le32(100), "movi",
+                                      riff::chunk("01wb", "odd", std::nullopt, false), std::string(1, '\0'),
+                                      riff::chunk("JUNK", "xy")})});
+    // An 8-bit video format that names no colours: a palette of all 256.
+    riff::BitmapInfo eight_bits;
+    eight_bits.bit_count = 8;
+    eight_bits.colours_used = 0;
+    fixtures.push_back(
+        {"eight-bit-palette",
+         riff::file(riff::list("hdrl", riff::list("strl", riff::strh({}) +
+                                                              riff::strf(eight_bits, std::string(1024, '\x11')))))});
     return fixtures;
 }
 

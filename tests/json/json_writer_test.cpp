@@ -2,6 +2,7 @@
 // valid as a whole, else byte by byte; nothing raw that a terminal acts on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -46,6 +47,10 @@ TEST(JsonWriter, StringsAreValidJsonWhateverTheBytes) {
         // DEL and the C1 controls act on some terminals: escaped as the code
         // points they are.
         {Form::text, "a\x7f" "b\xc2\x9b" "c\xc2\xa0", "\"a\\u007fb\\u009bc\xc2\xa0\""},
+        // Both ends of the C1 controls, and the first character after them.
+        {Form::text, "a\xc2\x80", R"("a\u0080")"},
+        {Form::text, "a\xc2\x9f", R"("a\u009f")"},
+        {Form::text, "a\xc2\xa0", "\"a\xc2\xa0\""},
         // Not valid as a whole: every byte one code point, valid sequences too.
         {Form::text, "\xc3\xa9\xff", R"("\u00c3\u00a9\u00ff")"},
         {Form::text, "\xc0\xaf", R"("\u00c0\u00af")"},          // overlong
@@ -123,6 +128,48 @@ TEST(JsonWriter, NumbersAreTheirDecimalDigits) {
     }
     expected += "]";
     EXPECT_EQ(sink.bytes(), expected);
+}
+
+// The records written at once never put more into the buffer than it drains
+// at: with a small drain size, at every fill level before them, the longest
+// leaf (a 20-digit offset) and the longest index entry (10-digit values) give
+// the sink no block larger than the drain size, and the bytes of a buffer
+// that drains only at its capacity.
+TEST(JsonWriter, RecordsWrittenAtOnceKeepToTheDrainSize) {
+    class BlockSink final : public vornelix::ByteSink {
+    public:
+        void write(vornelix::Text bytes) override {
+            largest = std::max(largest, bytes.size());
+            all.append(bytes);
+        }
+        std::size_t largest = 0;
+        std::string all;
+    };
+    const auto write_records = [](vornelix::OutputBuffer& buffer, std::size_t fill) {
+        buffer.put(std::string(fill, ' '));
+        vornelix::JsonWriter json(buffer);
+        json.begin_array();
+        json.chunk_leaf(18446744073709551615u, "00db", 4294967295u);
+        json.old_index_entry("01wb", 4294967295u, 4294967295u, 4294967295u);
+        json.chunk_leaf(10000000000000000000u, "00db", 1000000000u);
+        json.old_index_entry("01wb", 0x10, 4000000000u, 4000000000u);
+        json.end_array();
+        buffer.flush();
+    };
+    for (const std::size_t drain : {std::size_t{64}, std::size_t{128}, std::size_t{200}})
+        for (std::size_t fill = 0; fill <= drain; ++fill) {
+            BlockSink small, whole;
+            {
+                vornelix::OutputBuffer buffer(small, drain);
+                write_records(buffer, fill);
+            }
+            {
+                auto buffer = std::make_unique<vornelix::OutputBuffer>(whole);
+                write_records(*buffer, fill);
+            }
+            EXPECT_LE(small.largest, drain) << "drain size " << drain << ", " << fill << " bytes held";
+            EXPECT_EQ(small.all, whole.all) << "drain size " << drain << ", " << fill << " bytes held";
+        }
 }
 
 }  // namespace

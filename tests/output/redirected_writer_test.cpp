@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "output/output_buffer.hpp"
@@ -72,6 +73,54 @@ TEST(RedirectedWriter, LineEndIsCrLfAndResetsColumn) {
         writer.line_end();
     }
     EXPECT_EQ(sink.bytes(), "abc\r\n\r\n");
+}
+
+// Room for whole lines is given only at a line's start: after an item mid-line
+// (written item by item or straight into the room) a whole line there would
+// stand after it, past the column the fit rule counted.
+TEST(RedirectedWriter, RoomForWholeLinesOnlyAtALineStart) {
+    struct Case {
+        const char* name;
+        void (*before)(RedirectedWriter&, OutputBuffer&);
+        bool room;
+    };
+    const Case cases[] = {
+        {"at the start", [](RedirectedWriter&, OutputBuffer&) {}, true},
+        {"after an item", [](RedirectedWriter& w, OutputBuffer&) { w.write_item("abc"); }, false},
+        {"after an empty item", [](RedirectedWriter& w, OutputBuffer&) { w.write_item(""); }, true},
+        {"after a NUL, which moves no column",
+         [](RedirectedWriter& w, OutputBuffer&) { w.write_item(Text("\0", 1)); }, true},
+        {"after a tab", [](RedirectedWriter& w, OutputBuffer&) { w.write_item("\t"); }, false},
+        {"after an item and its line end",
+         [](RedirectedWriter& w, OutputBuffer&) {
+             w.write_item("abc");
+             w.line_end();
+         },
+         true},
+        {"after whole lines and 3 columns of an open one",
+         [](RedirectedWriter& w, OutputBuffer& b) {
+             char* at = b.free_room(0);
+             std::memcpy(at, "ab\r\ncde", 7);
+             w.lines_written(at + 7, 3);
+         },
+         false},
+        {"after whole lines only",
+         [](RedirectedWriter& w, OutputBuffer& b) {
+             char* at = b.free_room(0);
+             std::memcpy(at, "ab\r\n", 4);
+             w.lines_written(at + 4, 0);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        StringSink sink;
+        OutputBuffer buffer(sink);
+        RedirectedWriter writer(buffer);
+        c.before(writer, buffer);
+        EXPECT_EQ(writer.room_for_lines().size() != 0, c.room) << c.name;
+        RedirectedWriter item_by_item(buffer, LineCommit::item_by_item);
+        EXPECT_EQ(item_by_item.room_for_lines().size(), 0u) << "item by item";
+    }
 }
 
 // The writer takes whole items at once when no byte needs the table; these

@@ -199,6 +199,43 @@ TEST(FitRule, WholeLinesInOnePieceWriteWhatTheItemsWould) {
         }
 }
 
+// A line whose first item holds a byte the table acts on goes item by item,
+// also where the line's start asks the writer for room: the first line of
+// the output, and the first after the room was given up (a flush, the
+// ending's own bytes).
+TEST(FitRule, FirstItemWithATableByteGoesItemByItem) {
+    const auto written = [](LineCommit commit, Text first, int before) {
+        StringSink sink;
+        {
+            OutputBuffer buffer(sink);
+            RedirectedWriter writer(buffer, commit);
+            ReportOutput out(writer, 80);
+            if (before == 1) {
+                out.put("line");
+                out.end_line();
+                out.flush();
+            } else if (before == 2) {
+                out.write_system("*Break*\r\n");
+            }
+            ReportOutput::Line line(out);
+            line.put(first);
+            line.put("CHUNK sig = ");
+            line.end();
+            out.put(first);
+            out.end_line();
+            out.flush();
+        }
+        return sink.bytes();
+    };
+    for (const Text first : {Text("\tid"), Text("a\rb"), Text("a\0b", 3), Text("\0", 1)})
+        for (int before : {0, 1, 2}) {
+            const std::string whole = written(LineCommit::whole_when_plain, first, before);
+            EXPECT_EQ(whole, written(LineCommit::item_by_item, first, before))
+                << "first item of " << first.size() << " bytes, case " << before;
+            EXPECT_EQ(whole.find('\0'), std::string::npos);
+        }
+}
+
 // A labelled number meets a full disk at the piece that drains the buffer: the
 // label at the label's site, the number at the value's, the line end after it
 // at the line end's.

@@ -4,6 +4,8 @@
 // the signal the terminal sends.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include "pty_harness.hpp"
 #include "report_harness.hpp"
 #include "riff_builder.hpp"
@@ -43,6 +45,53 @@ INSTANTIATE_TEST_SUITE_P(
         // The keys are the report's input.
         PipelineRow{"file_is_dev_tty", {"/dev/tty"}, {}, {}},
         PipelineRow{"file_is_stdin_on_the_terminal", {"/dev/stdin"}, {}, {}}),
+    [](const auto& row_info) { return std::string(row_info.param.name); });
+
+// The file read is the terminal, whatever name led there: the terminal is
+// never taken, the report reads every byte typed, and none is given back to
+// the shell (a line that names a command is the report's input, never the
+// shell's).
+struct TerminalFileRow {
+    const char* name;
+    const char* typed_name;  // as typed: the program upper-cases it
+};
+
+class TerminalAsTheFile : public testing::TestWithParam<TerminalFileRow> {};
+
+TEST_P(TerminalAsTheFile, ReportGetsEveryTypedByteAndTheShellNone) {
+    VORNELIX_SKIP_WITHOUT_TERMINAL();
+    harness::TempDir dir;
+    ASSERT_EQ(::symlink("/dev/tty", (dir.path() + "/tty").c_str()), 0);
+    const std::string report = dir.path() + "/out.hdr";
+    harness::PtySession run({.args = {GetParam().typed_name},
+                             .cwd = dir.path(),
+                             .output = harness::Stream::file(report)});
+    // A RIFF header, then a chunk whose id and length are a shell command
+    // with its line end; once the report has read the line and waits for
+    // more, the end of the file (Ctrl+D at a line's start).
+    run.type(std::string("RIFF\x10\0\0\0AVI echo PWNED\r", 23));
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (harness::read_file(report).find("Unknown CHUNK type") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline)
+        run.wait_quiet(10ms, 10ms);
+    run.type("\x04");
+    const int status = run.wait_exit(10s);
+    const std::string out = harness::read_file(report);
+    ASSERT_EQ(status, 0) << run.screen() << "\n" << out;
+    EXPECT_NE(out.find("RIFF data = RIFF, Length = 16 , Chunk = AVI \r\n"), std::string::npos) << out;
+    // " PWN" is the length 4E575020h; "ED" and the line end begin the next
+    // header, which the end of the file cuts.
+    EXPECT_NE(out.find("CHUNK sig = echo, length =  1314344992 \r\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("CHUNK sig = ED\r\n, length =  0 \r\n"), std::string::npos) << out;
+    EXPECT_EQ(run.unread_input(), "");
+    EXPECT_TRUE(harness::same_settings(run.settings(), run.settings_before()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, TerminalAsTheFile,
+    testing::Values(TerminalFileRow{"dev_stdin_upper_cased", "/DEV/STDIN"},
+                    TerminalFileRow{"link_to_dev_tty_matched_by_case", "tty"},
+                    TerminalFileRow{"proc_self_fd_0", "/proc/self/fd/0"}),
     [](const auto& row_info) { return std::string(row_info.param.name); });
 
 }  // namespace

@@ -35,12 +35,15 @@ TEST_F(StandardError, RedirectedErrorIsToldInOneLine) {
         {{"sub"}, 75, "vornelix: sub: Path/File access error (error 75)\n"},
         {{"over.avi"}, 6, "vornelix: over.avi: Overflow (error 6)\n"},
         // The name as typed: the joined command tail, or the default name.
-        {{"my", "clip.avi"}, 53, "vornelix: 'my clip.avi': File not found (error 53)\n"},
+        {{"my", "clip.avi"}, 53,
+         "vornelix: 'my clip.avi': File not found (error 53)\n"
+         "vornelix: the report reads one file; --json and --check take several\n"},
+        {{"-h"}, 53, "vornelix: -h: File not found (error 53)\nvornelix: try --help\n"},
         // A name that would act on the terminal or forge a line is quoted.
         {{"a\x1b]0;t\x07.avi"}, 53,
          "vornelix: 'a'$'\\033'']0;t'$'\\a''.avi': File not found (error 53)\n"},
         {{"x\nvornelix: y"}, 53, "vornelix: 'x'$'\\n''vornelix: y': File not found (error 53)\n"},
-        {{}, 53, "vornelix: 2-Frames.AVI: File not found (error 53)\n"},
+        {{}, 53, "vornelix: 2-Frames.AVI (the default name): File not found (error 53)\n"},
         {{"good.avi"}, 0, ""},
     };
     for (const Case& c : cases) {

@@ -1,11 +1,7 @@
-// Keys typed during a run that the program does not act on are handed on to
-// what reads the terminal next (typed again into it, so its echo shows
-// them), unless the run's ending drops the keys typed so far: a break, or
-// the key prompt.
+// Keys typed during a run that the program does not act on are used up,
+// whatever the ending: nothing typed while the report ran is given back to
+// the terminal, so the shell reads none of it.
 #include <gtest/gtest.h>
-
-#include <fstream>
-#include <unistd.h>
 
 #include "pty_harness.hpp"
 #include "report_harness.hpp"
@@ -19,23 +15,13 @@ struct TypedAheadRow {
     const char* name;
     std::string keys;  // typed during the run
     int status;
-    bool handed_on;
 };
 
 class TypedAhead : public testing::TestWithParam<TypedAheadRow> {};
 
-// Linux lets a process type into its own terminal (TIOCSTI) unless the
-// system turned that off for all but administrators.
-bool typing_into_the_terminal_allowed() {
-    std::ifstream setting("/proc/sys/dev/tty/legacy_tiocsti");
-    int legacy = 1;
-    return !(setting >> legacy) || legacy != 0 || ::geteuid() == 0;
-}
-
-TEST_P(TypedAhead, UnusedKeysReachTheNextReaderUnlessDropped) {
+TEST_P(TypedAhead, UnusedKeysAreUsedUp) {
+    VORNELIX_SKIP_WITHOUT_TERMINAL();
     const TypedAheadRow& row = GetParam();
-    if (row.handed_on && !typing_into_the_terminal_allowed())
-        GTEST_SKIP() << "TIOCSTI is turned off here: the keys are used up";
     harness::TempDir dir;
     dir.write("BIG.AVI", riff::large_index_file(100000));
     harness::PtySession run({.args = {"BIG.AVI"}, .cwd = dir.path()});
@@ -49,15 +35,18 @@ TEST_P(TypedAhead, UnusedKeysReachTheNextReaderUnlessDropped) {
         status = run.wait_exit(300ms);
     }
     ASSERT_EQ(status, row.status);
-    const bool echoed = run.wait_for("ls -l", 1s) &&
-                        run.screen().rfind("ls -l") > run.screen().rfind("\r\n");
-    EXPECT_EQ(echoed, row.handed_on) << run.screen().substr(run.screen().size() - 200);
+    // Typed back, the keys would be echoed after the run's last line and
+    // wait in the terminal for the shell.
+    run.wait_quiet(50ms, 1s);
+    EXPECT_EQ(run.screen().find("ls -l"), std::string::npos)
+        << run.screen().substr(run.screen().size() - 200);
+    EXPECT_EQ(run.unread_input(), "");
     EXPECT_TRUE(harness::same_settings(run.settings(), run.settings_before()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, TypedAhead,
-                         testing::Values(TypedAheadRow{"normal_ending", "", 0, true},
-                                         TypedAheadRow{"break", "\x03", 130, false}),
+                         testing::Values(TypedAheadRow{"normal_ending", "", 0},
+                                         TypedAheadRow{"break", "\x03", 130}),
                          [](const auto& row_info) { return std::string(row_info.param.name); });
 
 }  // namespace

@@ -1,12 +1,22 @@
 #!/bin/bash
 # The bash completion, run as bash runs it on a Tab: what it offers for each
-# command line in a directory of AVI and other files. Exits 77 (skipped)
-# where bash-completion, whose helpers it uses, is not installed.
+# command line in a directory of AVI and other files, in a bash without
+# bash-completion and, where it is installed, with its helpers loaded.
 #   bash_completion_test.sh COMPLETION_FILE
+#   bash_completion_test.sh COMPLETION_FILE LIBRARY (one of the two runs)
 set -u
-library=/usr/share/bash-completion/bash_completion
-[ -r "$library" ] || { echo "bash-completion is not installed"; exit 77; }
 completion=$(realpath "$1")
+library=${2-}
+if [ $# = 1 ]; then
+  bash "$0" "$completion" "" || exit
+  installed=/usr/share/bash-completion/bash_completion
+  if [ -r "$installed" ]; then
+    bash "$0" "$completion" "$installed" || exit
+  else
+    echo "bash-completion is not installed: the completion was run without it only"
+  fi
+  exit 0
+fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -15,8 +25,10 @@ mkdir sub clip.d
 touch a.avi clip.AVI b.txt clip.txt z.Avi sub/n.txt sub/m.avi
 export LC_ALL=C
 
-# shellcheck source=/dev/null
-. "$library"
+if [ -n "$library" ]; then
+  # shellcheck source=/dev/null
+  . "$library"
+fi
 # shellcheck source=/dev/null
 . "$completion"
 # compopt acts only inside a completion that readline started: here the
@@ -39,7 +51,7 @@ expect() {
     "$function" vornelix "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
     local offered="${COMPREPLY[*]}"
     if [ "$offered" != "$expected" ]; then
-        echo "'$line': offered '$offered', expected '$expected'"
+        echo "'$line'${library:+ (with $library)}: offered '$offered', expected '$expected'"
         failures=$((failures + 1))
     fi
     # File names in the order given, not re-sorted by bash.

@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
 #include <pty.h>
 #include <stdexcept>
 #include <sys/ioctl.h>
@@ -330,6 +331,21 @@ void Program::reap() {
 
 void Program::signal(int number) const {
     if (!status_) ::kill(child_, number);
+}
+
+bool Program::wait_until_catching(int number, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    const std::string status_path = "/proc/" + std::to_string(child_) + "/status";
+    while (std::chrono::steady_clock::now() < deadline && !exit_status_now()) {
+        std::ifstream status(status_path);
+        std::string line;
+        while (std::getline(status, line))
+            if (line.rfind("SigCgt:", 0) == 0 &&
+                (std::stoull(line.substr(7), nullptr, 16) >> (number - 1) & 1))
+                return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
 }
 
 std::optional<int> Program::exit_status_now() {

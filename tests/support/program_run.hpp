@@ -144,6 +144,9 @@ public:
     // Sends a signal to the process started (in a job, the shell's process
     // that stands for the job).
     void signal(int number) const;
+    // Waits until the process started has its own handler of the signal
+    // (the program runs and has set it up), or the time is up; true when it has.
+    bool wait_until_catching(int number, std::chrono::milliseconds limit = std::chrono::seconds(20));
     // The exit status (128 + signal) once the program has ended; nullopt while it runs.
     std::optional<int> exit_status_now();
     // Waits for the end, then what it wrote where that was captured.

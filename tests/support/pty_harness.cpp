@@ -4,6 +4,8 @@
 #include <cstring>
 #include <optional>
 #include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <unistd.h>
@@ -125,6 +127,27 @@ void PtySession::signal_foreground(int number) const {
 }
 
 pid_t PtySession::foreground_group() const { return ::tcgetpgrp(program_.terminal()); }
+
+std::string PtySession::unread_input() const {
+    const char* name = ::ptsname(program_.terminal());
+    const int slave = name ? ::open(name, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC) : -1;
+    if (slave < 0) return "(the terminal could not be opened)";
+    termios before{};
+    ::tcgetattr(slave, &before);
+    // Without line editing a line not yet ended is readable too.
+    termios raw = before;
+    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+    raw.c_cc[VMIN] = 0;
+    raw.c_cc[VTIME] = 0;
+    ::tcsetattr(slave, TCSANOW, &raw);
+    std::string unread;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::read(slave, buffer, sizeof buffer)) > 0) unread.append(buffer, static_cast<std::size_t>(n));
+    ::tcsetattr(slave, TCSANOW, &before);
+    ::close(slave);
+    return unread;
+}
 
 termios PtySession::settings() const {
     termios now{};

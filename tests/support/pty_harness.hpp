@@ -46,6 +46,10 @@ public:
     int master() const { return program_.terminal(); }
     // Everything the terminal received so far.
     const std::string& screen() const { return screen_; }
+    // What was typed and not yet read from the terminal: what the shell
+    // would read next. Only once the program has ended (its reads would
+    // compete); the settings are left as they were.
+    std::string unread_input() const;
     // The terminal's settings as the program left them (read on the master side).
     termios settings() const;
     // The settings the terminal had before the program started.
