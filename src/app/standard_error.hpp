@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "avi/fourcc.hpp"
 #include "core/file_fields.hpp"
 #include "input/file_name.hpp"
 #include "report/walk_findings.hpp"

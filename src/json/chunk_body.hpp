@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "avi/little_endian.hpp"
 #include "core/file_fields.hpp"
 #include "input/walk_reader.hpp"
 #include "json/document_warnings.hpp"
@@ -55,12 +56,5 @@ struct DecodedChunk {
     // "<id> at offset <offset>: <what>" as a warning.
     void warn(const std::string& what) const;
 };
-
-// Little-endian numbers from a decoder's bytes.
-inline std::uint64_t little_endian(const char* at, int n) {
-    std::uint64_t value = 0;
-    for (int i = n - 1; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(at[i]);
-    return value;
-}
 
 }  // namespace vornelix

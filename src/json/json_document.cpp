@@ -6,7 +6,7 @@
 #include "core/run_time_error.hpp"
 #include "input/open_binary.hpp"
 #include "input/walk_reader.hpp"
-#include "json/avi_walk.hpp"
+#include "json/chunk_tree.hpp"
 #include "json/document_warnings.hpp"
 #include "json/json_writer.hpp"
 

@@ -3,40 +3,39 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "avi/chunk_end.hpp"
 #include "core/ending.hpp"
-#include "core/run_time_error.hpp"
 #include "output/redirected_bytes.hpp"
-#include "report/chunk_position.hpp"
+#include "report/dispatch_row.hpp"
 #include "report/reporters.hpp"
 
 namespace vornelix {
 
 namespace {
 
-using Reporter = WalkNext (*)(ReportSession&, const Chunk&);
-
-// A chunk id and how it is reported: by its reporter, or, for a chunk that is
-// only noted and stepped over unread, by its note. A failure of what the walk
-// does for the row (its note, its seek past the chunk) is located at the row.
-struct DispatchRow {
-    std::uint32_t id;  // the id's code_word
-    Reporter report;
-    Label note;
-    CallSite site;
-};
-
-constexpr DispatchRow reported(Text id, Reporter report, CallSite site = CallSite::current()) {
-    return {code_word(id), report, "", site};
+// Every id and note of the table passes the byte table as it is: the lines of
+// the chunks that make up the bulk of a file go whole into the output buffer.
+constexpr bool code_is_ordinary(std::uint32_t code) {
+    const char bytes[] = {static_cast<char>(code), static_cast<char>(code >> 8),
+                          static_cast<char>(code >> 16), static_cast<char>(code >> 24)};
+    return redirected_bytes::all_ordinary_bytes(Text(bytes, sizeof bytes));
 }
-constexpr DispatchRow noted(Text id, Label note, CallSite site = CallSite::current()) {
-    return {code_word(id), nullptr, note, site};
-}
+
+// Where the report's rule locates an overflow (avi/chunk_end.hpp), at the
+// addition that passes the largest position: each site is taken below
+// (addition_sites) at the line and column where the walk made its addition
+// before the rule was the format's, since stored reports name those places.
+constexpr CallSite body_end(CallSite at = CallSite::current()) { return at; }
+constexpr CallSite next_byte(CallSite at = CallSite::current()) { return at; }
+constexpr CallSite pad_byte(CallSite at = CallSite::current()) { return at; }
 
 // Uncompressed frames of streams 0 and 1.
 constexpr Label frame_data_note = "Stepping over uncompressed image data";
 
-// Matched in this order, exactly (case counts); any other id is the last row's.
-constexpr DispatchRow dispatch_table[] = {
+// Matched in this order, exactly (case counts); any other id is the last
+// row's. Each row is located where it stands, which stored reports name, and
+// the table the walk reads gives every reporter the site of its first row.
+constexpr DispatchRow listed_rows[] = {
     reported("LIST", report_list),
     reported("avih", report_avih),
     reported("strh", report_strh),
@@ -50,16 +49,16 @@ constexpr DispatchRow dispatch_table[] = {
 };
 constexpr DispatchRow any_other_id = {0, report_other, "", CallSite::current()};
 
-// Every id and note of the table passes the byte table as it is: the lines of
-// the chunks that make up the bulk of a file go whole into the output buffer.
-constexpr bool code_is_ordinary(std::uint32_t code) {
-    const char bytes[] = {static_cast<char>(code), static_cast<char>(code >> 8),
-                          static_cast<char>(code >> 16), static_cast<char>(code >> 24)};
-    return redirected_bytes::all_ordinary_bytes(Text(bytes, sizeof bytes));
-}
-static_assert(std::ranges::all_of(dispatch_table, [](const DispatchRow& row) {
+// No chunk line, note or frame's line of the table is slowed by the byte table.
+static_assert(std::ranges::all_of(listed_rows, [](const DispatchRow& row) {
     return code_is_ordinary(row.id) && row.note.ordinary();
 }));
+
+// One reporter, one location: a failing seek past a chunk, or its note,
+// names its reporter, whichever of the reporter's ids the chunk has (00db
+// and 01db at 00db's row, 00pc and 01pc at 00pc's).
+constexpr auto dispatch_table = one_site_per_reporter(listed_rows);
+static_assert(dispatch_table[5].site.line() == dispatch_table[4].site.line());
 
 // The walk's own steps, each located at its own site whichever way its line
 // goes: whole into the output buffer, or item by item.
@@ -74,33 +73,33 @@ constexpr CallSite next_chunk_site = CallSite::current();
 constexpr Label chunk_line_id = "CHUNK sig = ";
 constexpr Label chunk_line_length = ", length = ";
 
-const DispatchRow& row_for(const FourCC& chunk_id) {
-    const std::uint32_t id = code_word(chunk_id);
-    for (const DispatchRow& row : dispatch_table)
-        if (id == row.id) return row;
-    return any_other_id;
+// The largest position a chunk's next one may reach. A stream is read as the
+// file it carries: a next position past a LONG's reach is error 6 only if the
+// stream ends before it gives a byte there; read on to there, a stream that
+// does is walked at 64-bit positions as a file of that size is.
+std::int64_t reach(ReportSession& s, HeldLines& held, const Chunk& chunk, std::int64_t body_offset) {
+    const std::int32_t length = chunk.header.length.value();
+    const std::int64_t largest = s.largest_position();
+    if (length >= 0 && body_offset <= largest - 2 - length) [[likely]] return largest;
+    if (!s.may_reach_past_long() || body_offset + length + (length & 1) + 1 <= largest) return largest;
+    const DispatchRow& row = row_for(dispatch_table, any_other_id, chunk.header.id);
+    const bool body_read = row.report != nullptr && row.report != report_other;
+    return s.reaches_past_long(held, body_read, header_end_site) ? s.largest_position() : largest;
 }
 
-WalkNext report_chunk(ReportSession& s, HeldLines& held, const DispatchRow& row, const Chunk& c) {
-    if (row.report) return held.line.given_back([&] { return row.report(s, c); });
-    auto& line = s.put(held, row.note, row.site);
-    line.end_and_hold(row.site);
-    return WalkNext::next_chunk;
+// The three sites of the rule's additions in its order (the body's end, its
+// pad byte, the byte after), standing below where the walk made them: the
+// body's end on the first line, the byte after and the pad byte on the second.
+constexpr AdditionSites sites_in_order(CallSite end, CallSite after, CallSite pad) {
+    return {end, pad, after};
 }
-
-}  // namespace
-
-// The rule's additions one by one (report/chunk_position.hpp), beside the
-// walk whose steps they are: an overflow is located at the addition that
-// passes the largest position.
-std::int64_t next_chunk_position_by_additions(std::int64_t body_offset, std::int32_t length,
-                                              std::int64_t largest) {
-    const std::int64_t end_of_body = checked_add(body_offset, length, largest);
-    return checked_add(checked_add(end_of_body, length & 1, largest), 1, largest);
+constexpr AdditionSites addition_sites = sites_in_order(
+                                        body_end(),
+             next_byte(), pad_byte());
+std::int64_t next_position(ReportSession& s, HeldLines& held, const Chunk& c, std::int64_t at) {
+    return next_chunk_position(at, c.header.length.value(), reach(s, held, c, at), addition_sites);
 }
-
-namespace {
-
+// The opening lines; the RIFF header is read before them.
 void print_opening_lines(ReportSession& s, const RiffHeader& riff) {
     s.put_blank_lines(2);
     auto title = s.put("Vornelix V1.00");
@@ -126,17 +125,7 @@ Chunk read_chunk(ReportSession& s, HeldLines& held) {
     line.put(length);
     line.end_and_hold();
     const std::int64_t body_offset = s.offset(held, header_end_site);
-    try {
-        chunk.next_position = next_chunk_position(body_offset, length, s.largest_position());
-    } catch (const RunTimeError& failure) {
-        // A stream is read as the file it carries: its Overflow stands only
-        // if it ends before it gives a byte past a LONG's reach.
-        if (failure.number != error::overflow || !s.may_reach_past_long()) throw;
-        const DispatchRow& row = row_for(chunk.header.id);
-        const bool body_read = row.report != nullptr && row.report != report_other;
-        if (!s.reaches_past_long(held, body_read, header_end_site)) throw;
-        chunk.next_position = next_chunk_position(body_offset, length, s.largest_position());
-    }
+    chunk.next_position = next_position(s, held, chunk, body_offset);
     return chunk;
 }
 
@@ -148,20 +137,19 @@ bool walk_stops_after(ReportSession& s, HeldLines& held, const Chunk& chunk, Wal
     s.findings().walk_stopped({chunk.header_offset, chunk.header.id, chunk.header.length.value()});
     return true;
 }
-
 }  // namespace
 
 void chunk_walk(ReportSession& s, const FileName& name, const FileOpener& open, int output_fd) {
+    RiffHeader riff;
     s.open(name, open);
     if (s.file_is_output(output_fd)) throw ProgramEnd{EndingReason::input_is_output};
-    RiffHeader riff;
     s.read_bytes(&riff, sizeof riff);
     print_opening_lines(s, riff);
     s.findings().header_read({0, riff.signature, riff.length.value()}, sizeof riff);
     for (auto held = s.hold_lines(); !s.at_end();) {  // the place held from chunk to chunk
         s.end_line(held, blank_line_site);
         const Chunk chunk = read_chunk(s, held);
-        const DispatchRow& row = row_for(chunk.header.id);
+        const DispatchRow& row = row_for(dispatch_table, any_other_id, chunk.header.id);
         const WalkNext next = report_chunk(s, held, row, chunk);
         if (next == WalkNext::read_on) continue;
         s.seek_to_position(held, chunk.next_position, row.site);

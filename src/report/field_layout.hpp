@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-#include "core/file_fields.hpp"
+#include "avi/fourcc.hpp"
 #include "output/label.hpp"
 
 namespace vornelix {

@@ -7,8 +7,9 @@
 #include <span>
 #include <utility>
 
+#include "avi/fourcc.hpp"
+#include "avi/little_endian.hpp"
 #include "core/call_site.hpp"
-#include "core/file_fields.hpp"
 #include "core/number_form.hpp"
 #include "report/field_layout.hpp"
 #include "report/report_session.hpp"

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "avi/chunk_header.hpp"
 #include "core/call_site.hpp"
 #include "core/file_fields.hpp"
 #include "input/binary_file.hpp"
@@ -17,21 +18,6 @@
 #include "report/walk_findings.hpp"
 
 namespace vornelix {
-
-// The first 12 bytes of the file.
-struct RiffHeader {
-    FourCC signature;  // "RIFF" in a RIFF file
-    Long length;       // length of the RIFF body
-    FourCC form_type;  // "AVI " in an AVI file
-};
-static_assert(sizeof(RiffHeader) == 12);
-
-// The 8 bytes before every chunk body.
-struct ChunkHeader {
-    FourCC id;
-    Long length;  // of the body, signed
-};
-static_assert(sizeof(ChunkHeader) == 8);
 
 // The chunk a reporter is given, read and placed by the walk.
 struct Chunk {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "core/file_fields.hpp"
+#include "avi/fourcc.hpp"
 
 namespace vornelix {
 

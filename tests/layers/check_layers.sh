@@ -3,8 +3,9 @@
 # layer's folder, and a layer includes only itself and the layers below it.
 # The tests of a layer (tests/core, tests/input, ...) keep the same rule, and
 # may also include what stands beside them, the test support (tests/support)
-# and the fixtures (tests/fixtures); the fixtures include of src/ only core/,
-# input/ and the walk's position rule (report/chunk_position.hpp).
+# and the fixtures (tests/fixtures); the fixtures include of src/ only core/
+# and input/: they build files by their own reading of the format, never by
+# the program's (avi/), so that they can tell when the program's is wrong.
 #   check_layers.sh SOURCE_DIR
 # Prints each include that reaches sideways or up, and each file that stands
 # outside a layer's folder; exits 1 if there is any.
@@ -19,9 +20,10 @@ declare -A allowed=(
   [input]="core"
   [output]="core"
   [keys]="core"
-  [report]="core input output keys"
-  [json]="core input output"
-  [app]="core input output keys report json"
+  [avi]="core"
+  [report]="core avi input output keys"
+  [json]="core avi input output"
+  [app]="core avi input output keys report json"
 )
 
 # The project headers that a file includes.
@@ -74,9 +76,7 @@ for layer in "${!allowed[@]}" fixtures; do
           status=1
         fi
       elif [ "$layer" = fixtures ]; then
-        # The hostile inputs follow the walk by its own rule for the next
-        # chunk: the walk's position rule and what it raises, nothing more.
-        if [ "$included" != report/chunk_position.hpp ] && [ "$target" != core ] && [ "$target" != input ]; then
+        if [ "$target" != core ] && [ "$target" != input ]; then
           echo "$relative: the fixtures include \"$included\" from $target/"
           status=1
         fi

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "fifo_input.hpp"
+#include "input/file_name.hpp"
 #include "report_harness.hpp"
 #include "report_lines.hpp"
 #include "riff_builder.hpp"
@@ -227,6 +229,53 @@ TEST(FrameAndFiller, SeekBeforeTheFileIsAnError) {
     expect_tail(harness::mask_location(run.output),
                 lines({"CHUNK sig = JUNK, length = -22 ", "Stepping over JUNK !", "",
                        "Bad record number in line No line number in module VORNELIX at address ####:####"}));
+}
+
+// One reporter, one location: the ids that share a reporter fail a seek past
+// their chunk at one failure location, from a file on disk and from a FIFO
+// (read as a stream); reporters of their own keep locations of their own.
+TEST(FrameAndFiller, SharedReportersFailTheirSeekAtOneLocation) {
+    struct Case {
+        const char* first;
+        const char* second;
+    };
+    const Case cases[] = {{"00db", "01db"}, {"00pc", "01pc"}};
+    // The failure location at the end of the report of a chunk whose seek
+    // goes before the file's first byte (a palette change of no entries).
+    const auto location_of = [](const char* id, bool fifo) {
+        const std::string file = riff::file(riff::chunk(id, std::string(4, '\0'), -22) +
+                                            riff::chunk("JUNK", "abcdefgh"));
+        harness::TempDir dir;
+        harness::RunResult run;
+        if (fifo) {
+            // Open for writing all along: the report's failure comes before
+            // it would wait for more.
+            harness::FifoInput input(dir, "FEED.AVI");
+            input.feed(file);
+            run = harness::report_of(
+                vornelix::ReportInput{vornelix::file_name_from_tail(dir.path() + "/FEED.AVI")});
+        } else {
+            dir.write("FILE.AVI", file);
+            run = harness::report_of(
+                vornelix::ReportInput{vornelix::file_name_from_tail(dir.path() + "/FILE.AVI")});
+        }
+        EXPECT_EQ(run.exit_status, 63) << id << (fifo ? " from a FIFO" : " from a file");
+        const std::size_t end = run.output.rfind(" at address ");
+        return end == std::string::npos ? std::string() : run.output.substr(end + 12, 9);
+    };
+    for (const bool fifo : {false, true}) {
+        SCOPED_TRACE(fifo ? "FIFO" : "file");
+        std::vector<std::string> locations;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.first);
+            const std::string first = location_of(c.first, fifo);
+            EXPECT_EQ(first.size(), 9u);
+            EXPECT_EQ(location_of(c.second, fifo), first);
+            locations.push_back(first);
+        }
+        EXPECT_NE(locations[0], locations[1]);
+        EXPECT_NE(location_of("JUNK", fifo), locations[0]);
+    }
 }
 
 // Only "00db", "01db", "00pc" and "01pc" are claimed among the stream chunks,

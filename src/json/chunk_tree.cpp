@@ -1,9 +1,13 @@
-#include "json/avi_walk.hpp"
+#include "json/chunk_tree.hpp"
 
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 
+#include "avi/chunk_end.hpp"
+#include "avi/chunk_header.hpp"
+#include "avi/chunk_ids.hpp"
 #include "json/chunk_body.hpp"
 #include "json/chunk_decoders.hpp"
 
@@ -11,33 +15,51 @@ namespace vornelix {
 
 namespace {
 
-constexpr std::uint64_t header_size = 8;
-constexpr std::uint64_t type_size = 4;
+constexpr std::uint64_t header_size = chunk_header_size;
+constexpr std::uint64_t type_size = list_type_size;
 constexpr std::uint64_t no_end = std::numeric_limits<std::uint64_t>::max();
-
-bool is(const char* id, const char (&code)[5]) {
-    return id[0] == code[0] && id[1] == code[1] && id[2] == code[2] && id[3] == code[3];
-}
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // How the document shows a chunk that is not a list.
 enum class Shown { by_size, text, avih, strh, strf, vprp, dmlh, opendml_index, idx1, palette_change };
 
 Shown shown_as(const char* id, const char* parent_type) {
-    if (parent_type && is(parent_type, "INFO")) return Shown::text;
-    if (is(id, "strn")) return Shown::text;
-    if (is(id, "avih")) return Shown::avih;
-    if (is(id, "strh")) return Shown::strh;
-    if (is(id, "strf")) return Shown::strf;
-    if (is(id, "vprp")) return Shown::vprp;
-    if (is(id, "dmlh")) return Shown::dmlh;
-    if (is(id, "idx1")) return Shown::idx1;
-    if (is(id, "indx") || (id[0] == 'i' && id[1] == 'x')) return Shown::opendml_index;
-    if (is_digit(id[0]) && is_digit(id[1]) && id[2] == 'p' && id[3] == 'c')
+    if (parent_type && code_word(parent_type) == avi_ids::info) return Shown::text;
+    switch (code_word(id)) {
+    case avi_ids::strn:
+        return Shown::text;
+    case avi_ids::avih:
+        return Shown::avih;
+    case avi_ids::strh:
+        return Shown::strh;
+    case avi_ids::strf:
+        return Shown::strf;
+    case avi_ids::vprp:
+        return Shown::vprp;
+    case avi_ids::dmlh:
+        return Shown::dmlh;
+    case avi_ids::idx1:
+        return Shown::idx1;
+    case avi_ids::indx:
+        return Shown::opendml_index;
+    default:
+        break;
+    }
+    switch (chunk_class(id)) {
+    case ChunkClass::standard_index:
+        return Shown::opendml_index;
+    case ChunkClass::palette_change:
         return Shown::palette_change;
-    // Frame data, JUNK and every other chunk.
-    return Shown::by_size;
+    default:
+        // Frame data, JUNK and every other chunk.
+        return Shown::by_size;
+    }
+}
+
+// A chunk's header as the format reads it: its id and its DWORD size.
+ChunkHeader header_at(const char* bytes) {
+    ChunkHeader header;
+    std::memcpy(&header, bytes, sizeof header);
+    return header;
 }
 
 // A chunk that is open: a list being walked, or a chunk being decoded.
@@ -64,9 +86,9 @@ private:
 
     // The bytes before the parent's end that make no chunk header.
     void step_over_scrap(std::uint64_t at, std::uint64_t n);
-    // Frame data: a stream number of two digits and a type that is not a
-    // palette change. A run is mostly one stream's frames: `kept`, the last
-    // id found one as a word, is compared first.
+    // Frame data: a stream's data (avi/chunk_ids.hpp), which is not
+    // decoded. A run is mostly one stream's frames: `kept`, the last id
+    // found one as a word, is compared first.
     static bool is_frame(const char* id, std::uint32_t& kept);
     // Frames in a row, straight from what the file has read ahead: false when
     // the next chunk is not one.
@@ -115,15 +137,16 @@ void Walk::run() {
             continue;
         }
         OpenChunk chunk{};
-        const char* id = header.data();
-        const auto size = static_cast<std::uint32_t>(little_endian(id + 4, 4));
-        for (int i = 0; i < 4; ++i) chunk.id[i] = id[i];
+        const ChunkHeader read = header_at(header.data());
+        const std::uint32_t size = read.length.dword();
+        std::memcpy(chunk.id, read.id.bytes, sizeof chunk.id);
         chunk.offset = at;
-        chunk.declared_end = at + header_size + size;
+        chunk.declared_end = declared_end(at, size);
         chunk.end = chunk.declared_end < end ? chunk.declared_end : end;
-        chunk.odd = (size & 1) != 0;
+        chunk.odd = pad_after(size) != 0;
         file_.take(header_size);
-        if (is(chunk.id, "RIFF") || is(chunk.id, "LIST"))
+        const std::uint32_t id = code_word(chunk.id);
+        if (id == avi_ids::riff || id == avi_ids::list)
             walk_list(chunk, size);
         else
             walk_data_chunk(chunk, size);
@@ -132,15 +155,15 @@ void Walk::run() {
 }
 
 bool Walk::walk_leaf_run(std::uint64_t at, std::uint64_t end) {
-    if (is(parent_type(), "INFO")) return false;
+    if (code_word(parent_type()) == avi_ids::info) return false;
     const Text held = file_.held();
     // Each chunk whole within its list and what is held; any other goes the general way.
     std::uint64_t left = end - at < held.size() ? end - at : held.size();
     const char* next = held.data();
     std::uint32_t frame_id = first_frame_id;
     while (left >= header_size && is_frame(next, frame_id)) {
-        const auto size = static_cast<std::uint32_t>(little_endian(next + 4, 4));
-        const std::uint64_t whole = header_size + size + (size & 1);
+        const std::uint32_t size = header_at(next).length.dword();
+        const std::uint64_t whole = whole_chunk_size(size);
         if (whole > left) break;
         json_.chunk_leaf(at, next, size);
         next += whole;
@@ -190,7 +213,7 @@ void Walk::walk_list(const OpenChunk& header, std::uint32_t size) {
         finish(chunk);
         return;
     }
-    if (is(chunk.type, "strl"))
+    if (code_word(chunk.type) == avi_ids::strl)
         for (char& c : stream_type_) c = 0;
     json_.key("chunks");
     json_.begin_array();
@@ -264,9 +287,9 @@ void Walk::decode(Shown shown, const DecodedChunk& chunk) {
 }
 
 bool Walk::is_frame(const char* id, std::uint32_t& kept) {
-    const auto word = static_cast<std::uint32_t>(little_endian(id, 4));
+    const std::uint32_t word = code_word(id);
     if (word == kept) return true;
-    if (!is_digit(id[0]) || !is_digit(id[1]) || (id[2] == 'p' && id[3] == 'c')) return false;
+    if (!is_stream_data(chunk_class(id))) return false;
     kept = word;
     return true;
 }
