@@ -38,24 +38,24 @@ void KeyboardWatch::wake_thread() {
     wake_up(wake_);
 }
 
-void KeyboardWatch::install() {
-    installed_.store(true, std::memory_order_release);
-    take_terminal_in_front();
-}
+void KeyboardWatch::install() { start_reading_once(installed_, input_opened_); }
 
 void KeyboardWatch::input_opened(bool input_is_terminal) {
     if (input_is_terminal) terminal_.leave_to_the_file();
-    input_opened_.store(true, std::memory_order_release);
-    take_terminal_in_front();
+    start_reading_once(input_opened_, installed_);
 }
 
-// The keys are the program's before the report's first byte reaches the
-// terminal: taken here, in the report's thread, not later by the watch
-// thread, so that a Ctrl+S typed on the first lines is the pause key, not the
-// line discipline's flow-control stop. The thread takes nothing before both
-// the install and the input's open.
-void KeyboardWatch::take_terminal_in_front() {
-    if (may_read_keys() && terminal_.in_foreground()) terminal_.take();
+// The keys are read once the watch is installed and the input is open,
+// whichever comes last. They are the program's before the report's first
+// byte reaches the terminal: taken here, in the report's thread, not later
+// by the watch thread, so that a Ctrl+S typed on the first lines is the
+// pause key, not the line discipline's flow-control stop. The thread takes
+// nothing before both flags are set, so it never takes the terminal beside
+// this take.
+void KeyboardWatch::start_reading_once(std::atomic<bool>& flag, const std::atomic<bool>& other) {
+    if (other.load(std::memory_order_acquire) && terminal_.usable() && terminal_.in_foreground())
+        terminal_.take();
+    flag.store(true, std::memory_order_release);
     wake_thread();
 }
 

@@ -64,7 +64,7 @@ public:
     void on_unheard_break(void (*tell)()) { tell_unheard_break_.store(tell); }
 
 private:
-    void take_terminal_in_front();
+    void start_reading_once(std::atomic<bool>& flag, const std::atomic<bool>& other);
     void run();
     void watch_once();
     void wake_thread();

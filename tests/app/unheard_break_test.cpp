@@ -14,6 +14,7 @@
 #include "app/process_keyboard.hpp"
 #include "app/unheard_break.hpp"
 #include "fault_environment.hpp"
+#include "program_run.hpp"
 #include "pty_harness.hpp"
 #include "riff_builder.hpp"
 
@@ -31,13 +32,21 @@ struct UnheardBreakRow {
     // does at its next step; none: held in a blocking read no break wakes.
     std::optional<std::chrono::milliseconds> acts_after;
     int expected_status;  // -1: still held when the look ends
+    // Each signal is sent once the one before has been read: a later one is
+    // a break of its own, never merged with it while it waits.
+    bool signals_apart = true;
+    // An end at once that comes by then, from the first signal.
+    std::optional<std::chrono::milliseconds> ends_before = std::nullopt;
 };
 
-// The child's status, or -1 when it was still running 1.5 s after the grace
-// that follows the last signal.
-int status_after_break_signals(const UnheardBreakRow& row) {
+struct AfterBreaks {
+    int status;  // -1 when still running 1.5 s after the grace that follows the last signal
+    std::chrono::milliseconds ended_after;  // from the first signal
+};
+
+AfterBreaks status_after_break_signals(const UnheardBreakRow& row) {
     int held[2];
-    if (::pipe(held) != 0) return -2;
+    if (::pipe(held) != 0) return {-2, {}};
     const pid_t child = ::fork();
     if (child == 0) {
         vornelix::ProcessKeyboard keyboard(true);
@@ -59,31 +68,39 @@ int status_after_break_signals(const UnheardBreakRow& row) {
         ::_exit(0);
     }
     ::close(held[0]);
-    std::this_thread::sleep_for(200ms);  // the watch runs, the child is held
+    // The child's watch has the break signals from here on.
+    harness::wait_signal_set(child, "SigBlk", SIGTERM, true);
     const auto first = std::chrono::steady_clock::now();
     for (const auto at : row.signal_times) {
         std::this_thread::sleep_until(first + at);
         ::kill(child, SIGTERM);
+        if (row.signals_apart) harness::wait_signal_set(child, "ShdPnd", SIGTERM, false);
     }
     int status = 0;
-    const auto look_until = first + row.signal_times.back() + vornelix::unheard_break_grace + 1500ms;
+    const auto look_until = std::chrono::steady_clock::now() + vornelix::unheard_break_grace + 1500ms;
     while (std::chrono::steady_clock::now() < look_until) {
         if (::waitpid(child, &status, WNOHANG) == child) {
             ::close(held[1]);
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status),
+                    std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::steady_clock::now() - first)};
         }
-        std::this_thread::sleep_for(10ms);
+        std::this_thread::sleep_for(2ms);
     }
     ::kill(child, SIGKILL);
     ::waitpid(child, &status, 0);
     ::close(held[1]);
-    return -1;
+    return {-1, {}};
 }
 
 class UnheardBreak : public testing::TestWithParam<UnheardBreakRow> {};
 
 TEST_P(UnheardBreak, EndsAtOnceOnlyWhenTheFirstBreakWentUnheard) {
-    EXPECT_EQ(status_after_break_signals(GetParam()), GetParam().expected_status);
+    const AfterBreaks after = status_after_break_signals(GetParam());
+    EXPECT_EQ(after.status, GetParam().expected_status);
+    if (GetParam().ends_before) {
+        EXPECT_LT(after.ended_after, *GetParam().ends_before);
+    }
 }
 
 const auto grace = vornelix::unheard_break_grace;
@@ -100,10 +117,14 @@ INSTANTIATE_TEST_SUITE_P(
         UnheardBreakRow{"second_break_after_the_grace", true, {0ms, grace + 100ms}, std::nullopt, 130},
         UnheardBreakRow{"second_break_within_the_grace_ends_it_when_over", true, {0ms, 100ms},
                         std::nullopt, 130},
+        // Held until the grace is over, and ended then, not at the watch's
+        // next look of a second later (near twice the grace).
+        UnheardBreakRow{"second_break_late_in_the_grace_ends_it_when_over", true,
+                        {0ms, grace - 50ms}, std::nullopt, 130, true, grace + grace / 2},
         // Two breaks of one event: the report acts on the first and ends
         // by itself, with its own ending.
         UnheardBreakRow{"two_breaks_close_together_are_one", true, {0ms, 2ms, 4ms}, 20ms,
-                        acted_on_break}),
+                        acted_on_break, false}),
     [](const auto& row_info) { return std::string(row_info.param.name); });
 
 // The program itself on a terminal, held in a read of its file that never
@@ -119,11 +140,14 @@ TEST(UnheardBreak, SecondBreakHandsBackTheTerminalFirst) {
     harness::PtySession session(options);
     ASSERT_TRUE(session.wait_settings_changed()) << "the watch never took the terminal";
     ASSERT_TRUE(session.wait_quiet(300ms)) << "the report is not held";
-    session.type("\x03");
-    std::this_thread::sleep_for(2500ms);
+    // Ctrl+C as the terminal sends it, to its foreground; the second once the
+    // watch has read the first and its grace is over.
+    session.signal_foreground(SIGINT);
+    ASSERT_TRUE(session.wait_signal_taken(SIGINT));
+    std::this_thread::sleep_for(vornelix::unheard_break_grace + 500ms);
     ASSERT_TRUE(session.still_running(0ms)) << "one break ended a report held in a read";
-    session.type("\x03");
-    EXPECT_EQ(session.wait_exit(5s), 130);
+    session.signal_foreground(SIGINT);
+    EXPECT_EQ(session.wait_exit(10s), 130);
     const termios before = session.settings_before(), after = session.settings();
     EXPECT_EQ(after.c_lflag & (ECHO | ICANON), before.c_lflag & (ECHO | ICANON));
     EXPECT_EQ(after.c_iflag & IXON, before.c_iflag & IXON);

@@ -41,6 +41,21 @@ TEST(QuotedName, NamesAsADiagnosticLineShowsThem) {
         {"over\xC0\xAF", "'over'$'\\300\\257'", ""},
         {"csi\xC2\x9B" "2J", "'csi'$'\\302\\233''2J'", ""},
         {"8bit\x9b" "2J", "'8bit'$'\\233''2J'", ""},
+        {"\vvt\fff", "''$'\\v''vt'$'\\f''ff'", ""},
+        // UTF-8 of every length up to the last code point, in a name that is
+        // quoted for another reason too, and right after a run of escaped
+        // bytes.
+        {"clap\xF0\x9F\x8E\xAC.avi", "clap\xF0\x9F\x8E\xAC.avi", "'clap'$'\\360\\237\\216\\254''.avi'"},
+        {"top\xF4\x8F\xBF\xBF", "top\xF4\x8F\xBF\xBF", "'top'$'\\364\\217\\277\\277'"},
+        {"my caf\xC3\xA9.avi", "'my caf\xC3\xA9.avi'", "'my caf'$'\\303\\251''.avi'"},
+        {"\x01\xE2\x82\xAC", "''$'\\001''\xE2\x82\xAC'", "''$'\\001\\342\\202\\254'"},
+        // Invalid four-byte forms: past U+10FFFF, overlong, a lead byte
+        // past F4, a UTF-16 surrogate in three bytes, an overlong three.
+        {"past\xF4\x90\x80\x80", "'past'$'\\364\\220\\200\\200'", ""},
+        {"over\xF0\x8F\xBF\xBF", "'over'$'\\360\\217\\277\\277'", ""},
+        {"lead\xF5\x80\x80\x80", "'lead'$'\\365\\200\\200\\200'", ""},
+        {"half\xED\xA0\x80", "'half'$'\\355\\240\\200'", ""},
+        {"over\xE0\x9F\xBF", "'over'$'\\340\\237\\277'", ""},
     };
     for (const Case& c : cases) {
         for (const bool utf8 : {true, false}) {

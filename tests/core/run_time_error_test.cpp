@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <regex>
 #include <set>
 #include <string>
@@ -93,6 +95,30 @@ TEST(ErrorReport, CheckedAddRaisesOverflow) {
         try {
             checked_add(a, b);
             ADD_FAILURE() << a << " + " << b << " did not overflow";
+        } catch (const RunTimeError& failure) {
+            EXPECT_EQ(failure.number, error::overflow);
+        }
+    }
+}
+
+// A file position may count past a LONG, up to the largest position the file
+// allows; a sum that would wrap round 64 bits is an overflow as well, not a
+// small negative position.
+TEST(ErrorReport, CheckedPositionAddRaisesOverflowPastItsLargest) {
+    constexpr std::int64_t long_reach = 2147483647;
+    constexpr std::int64_t top = std::numeric_limits<std::int64_t>::max();
+    EXPECT_EQ(checked_add(std::int64_t{2147483646}, std::int64_t{1}, long_reach), long_reach);
+    EXPECT_EQ(checked_add(std::int64_t{2147483647}, std::int64_t{8}, std::int64_t{1} << 40),
+              std::int64_t{2147483655});
+    EXPECT_EQ(checked_add(top - 1, std::int64_t{1}, top), top);
+    struct Case {
+        std::int64_t a, b, largest;
+    };
+    for (const Case c : {Case{long_reach, 1, long_reach}, Case{0, long_reach + 1, long_reach},
+                         Case{top, 1, top}, Case{top - 7, 8, top}, Case{-top - 1, -1, top}}) {
+        try {
+            checked_add(c.a, c.b, c.largest);
+            ADD_FAILURE() << c.a << " + " << c.b << " within " << c.largest << " did not overflow";
         } catch (const RunTimeError& failure) {
             EXPECT_EQ(failure.number, error::overflow);
         }

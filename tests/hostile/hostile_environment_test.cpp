@@ -162,6 +162,10 @@ std::vector<EnvironmentRow> environment_rows() {
     // the one signal, never deaf to it.
     for (const char* own : {"/proc/self/fd/3", "/proc/self/fd/4", "/proc/self/fd/5",
                             "/proc/self/fd/6", "/dev/fd/1"}) {
+#ifdef VORNELIX_COVERAGE_BUILD
+        // The profile's file, open before the program starts, is descriptor 3.
+        if (std::string_view(own) == "/proc/self/fd/3") continue;
+#endif
         rows.push_back({std::string(own) + ", one SIGTERM", "exec \"$V\" " + std::string(own), {},
                         {0, 130, 53, 75}, Output::any, "", true});
     }

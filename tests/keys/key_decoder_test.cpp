@@ -32,6 +32,13 @@ TEST(KeyDecoder, TellsTheKeysApart) {
         {"\xc3\xa9", {Key::ordinary}},           // one UTF-8 character, one key
         {"\x1b[2\x03", {Key::ordinary, Key::break_key}},    // a cut sequence, then Ctrl+C
         {"a\x13\x1b[2~b", {Key::ordinary, Key::pause_key, Key::insert_key, Key::ordinary}},
+        // More parameters than a sequence keeps: still one key to its end.
+        {"\x1b[2;5;5;5;5;5;5;5;5;5;5;5;5;5~", {Key::insert_key}},
+        {"\x1b[11111111111111111111A", {Key::ordinary}},
+        // DEL or a byte past it is no final byte: what came is one key, and
+        // the byte another.
+        {"\x1b[\x7f", {Key::ordinary, Key::ordinary}},
+        {"\x1b[2\xc3\xa9", {Key::ordinary, Key::ordinary}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.bytes));

@@ -56,6 +56,7 @@ TEST(ConsoleWriter, ByteTable) {
         {8, 8, "\r", "\r\n", 0},                                  // W glyphs, line end: one row
         {80, 78, "\t", "  ", 80},                                 // TAB to the stop at W + 1
         {6, 0, "\t", "      ", 6},                                // narrower than a stop: ends at W
+        {10, 9, "\t", " \r\n        ", 8},                        // no stop at W + 1: on to 9
     };
     for (const Case& c : cases) {
         const Drawn d = draw_at(c.width, c.lead, c.item);

@@ -167,6 +167,12 @@ TEST(RedirectedItemScan, OneOddByteAtEveryPlace) {
                 std::string item(size, '-');
                 item[at] = odd;
                 const Written expected = expected_of(item, 5), actual = write_item_at(5, item);
+                // The labels' test, made when the program is compiled, finds
+                // the same bytes the table acts on.
+                const bool acted_on = static_cast<unsigned char>(odd) <= 0x0D && odd != '\x01' && odd != '\x08';
+                ASSERT_EQ(redirected_bytes::all_ordinary_bytes(item), !acted_on)
+                    << "byte " << int(static_cast<unsigned char>(odd)) << " at " << at << " of "
+                    << size;
                 ASSERT_EQ(actual.bytes, expected.bytes)
                     << "byte " << int(static_cast<unsigned char>(odd)) << " at " << at << " of "
                     << size;
@@ -187,6 +193,7 @@ TEST(RedirectedItemScan, ItemsOfOrdinaryBytesKeepEveryByte) {
         for (std::size_t i = 0; i < size; ++i) item += all[(i * 7) % all.size()];
         const Written actual = write_item_at(0, item);
         ASSERT_EQ(actual.bytes, item) << size;
+        ASSERT_TRUE(redirected_bytes::all_ordinary_bytes(item)) << size;
         ASSERT_EQ(actual.columns_used, static_cast<int>(size)) << size;
     }
 }

@@ -5,6 +5,8 @@
 
 #include <csignal>
 
+#include "fifo_input.hpp"
+#include "program_run.hpp"
 #include "pty_harness.hpp"
 #include "report_harness.hpp"
 #include "riff_builder.hpp"
@@ -30,11 +32,38 @@ TEST_P(EndingSignals, EndBySameSignalWithTheTerminalAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(Signals, EndingSignals,
                          testing::Values(SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU,
-                                         SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGRTMIN + 1),
+                                         SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGRTMIN + 1,
+                                         SIGRTMAX),
                          [](const auto& row_info) {
+                             if (row_info.param == SIGRTMAX) return std::string("RTMAX");
                              const char* name = sigabbrev_np(row_info.param);
                              return std::string(name ? name : "RT");
                          });
+
+// A signal ignored at start (`trap '' USR1`, nohup's way) stays ignored:
+// sent during the run it changes nothing, and the report ends whole.
+TEST(EndingSignalsIgnoredAtStart, StayIgnoredAndTheReportEndsWhole) {
+    harness::TempDir dir;
+    const std::string file = riff::large_index_file(2000);
+    dir.write("WHOLE.AVI", file);
+    const std::string whole = harness::run_program({"WHOLE.AVI"}, dir.path()).output;
+    harness::FifoInput input(dir, "FEED.AVI");
+    const std::string report = dir.path() + "/feed.hdr";
+    harness::ProgramOptions options{.args = {"FEED.AVI"}, .cwd = dir.path(),
+                                    .output = harness::Stream::file(report)};
+    options.script = "trap '' USR1; exec \"$V\" \"$@\"";
+    harness::PtySession run(options);
+    input.feed(file.substr(0, file.size() / 2));
+    // The program runs its report, and waits for the rest of the file.
+    ASSERT_TRUE(run.wait_settings_changed());
+    run.signal(SIGUSR1);
+    EXPECT_TRUE(run.still_running(100ms));
+    input.feed(file.substr(file.size() / 2));
+    input.close();
+    EXPECT_EQ(run.wait_exit(), 0);
+    EXPECT_EQ(harness::read_file(report), whole);
+    EXPECT_TRUE(harness::same_settings(run.settings(), run.settings_before()));
+}
 
 // Stopped by SIGSTOP (which no program sees coming) and continued in the
 // background, the program hands the terminal back; in the foreground again it

@@ -62,6 +62,9 @@ TEST_F(FailingOutput, FullDiskEndsTheRunWithDiskFull) {
 // `ulimit -f`: the limit arrives as a failed write, not as a signal; the
 // report is cut where the limit is, and nothing but its beginning is there.
 TEST_F(FailingOutput, FileSizeLimitEndsTheRunWithDiskFull) {
+#ifdef VORNELIX_COVERAGE_BUILD
+    GTEST_SKIP() << "the profile's file passes the limit before the program starts";
+#endif
     dir.write("big.avi", riff::large_index_file(2000));
     const std::string whole = harness::run_program({"big.avi"}, dir.path()).output;
     // `ulimit -f 1` as the shell sets it: 512 bytes.

@@ -16,6 +16,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
+bool contains(const std::string& text, std::string_view part) {
+    return text.find(part) != std::string::npos;
+}
+
 constexpr std::size_t bound = 32 * 1024;
 
 struct KeyRow {
@@ -63,9 +67,8 @@ TEST(KeysActPromptly, APauseTypedOnTheBannerPausesTheReport) {
         harness::PtySession run({.args = {"BIG.AVI"}, .cwd = dir.path()});
         ASSERT_TRUE(run.wait_for("Vornelix V1.00"));
         run.type("\x13");
-        const std::string after_key = harness::read_until_quiet(run.master(), 500ms);
-        EXPECT_EQ(after_key.find("Task complete."), std::string::npos);
-        EXPECT_TRUE(run.still_running(0ms)) << "not paused";
+        EXPECT_TRUE(run.wait_paused()) << "not paused";
+        EXPECT_FALSE(contains(run.screen(), "Task complete."));
         run.type("x");
         EXPECT_EQ(run.wait_exit(20s), 0);
     }

@@ -4,10 +4,13 @@
 // error stays empty.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
+#include "fault_environment.hpp"
+#include "program_run.hpp"
 #include "pty_harness.hpp"
 #include "report_harness.hpp"
 #include "riff_builder.hpp"
@@ -188,6 +191,34 @@ TEST_F(StandardError, DamagedFileIsToldInWarnings) {
 }  // namespace
 
 namespace {
+
+// The look at whether standard error takes the line, interrupted once by a
+// signal: it is made again, and the line is told all the same.
+TEST_F(StandardError, InterruptedLookAtStandardErrorStillTellsTheLine) {
+    dir.write("cut.avi", riff::file(riff::chunk("JUNK", std::string(40, 'j'))).substr(0, 30));
+    struct Case {
+        const char* file;
+        int status;
+        std::string told;
+    };
+    const Case cases[] = {
+        {"missing.avi", 53, "vornelix: missing.avi: File not found (error 53)\n"},
+        {"cut.avi", 0,
+         "vornelix: cut.avi: warning: chunk RIFF at offset 0 (length 52) runs past the end of the "
+         "file, 30 bytes missing; 2 chunks run past the end\n"},
+    };
+    const harness::Fault interrupted{.call = "poll", .at = 1, .error = EINTR, .fd = STDERR_FILENO};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const harness::RunResult plain = harness::run_program({c.file}, dir.path());
+        ASSERT_EQ(plain.error_output, c.told);
+        harness::ProgramOptions options{.args = {c.file}, .cwd = dir.path()};
+        options.environment = harness::fault_environment(&interrupted);
+        const harness::ProgramResult run = harness::Program(options).wait();
+        EXPECT_EQ(run.exit_status, c.status);
+        EXPECT_EQ(run.error_output, c.told);
+    }
+}
 
 // Standard error a pipe that is full and never read: the line cannot be
 // told, and the run still ends with its error's status rather than waiting

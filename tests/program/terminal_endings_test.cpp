@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "fault_environment.hpp"
 #include "fifo_input.hpp"
 #include "pty_harness.hpp"
 #include "report_harness.hpp"
@@ -102,10 +103,14 @@ TEST_F(TerminalEndings, BreakOnConsoleShowsBreakThenPromptAndWaitsForAKey) {
 TEST_F(TerminalEndings, PauseStopsOutputUntilAnOrdinaryKeyOrTheBreakKey) {
     harness::PtySession run({.args = {"BIG.AVI"}, .cwd = dir.path()});
     ASSERT_TRUE(run.wait_settings_changed());
+    // Once the program has read the key (a key it takes without effect
+    // included), the report waits in its pause and draws nothing more.
     const auto expect_paused = [&](const char* after) {
         SCOPED_TRACE(after);
-        ASSERT_TRUE(run.wait_quiet(400ms));
-        EXPECT_TRUE(run.still_running(10ms));
+        ASSERT_TRUE(run.wait_keys_read());
+        ASSERT_TRUE(run.wait_paused());
+        const std::size_t shown = run.screen().size();
+        EXPECT_FALSE(run.wait_for_more(shown, 200ms));
         EXPECT_FALSE(contains(run.screen(), "Task complete."));
     };
     run.type("\x13");
@@ -226,13 +231,36 @@ TEST_F(TerminalEndings, LoneEscapeEndsAPause) {
     harness::PtySession run({.args = {"BIG.AVI"}, .cwd = dir.path()});
     ASSERT_TRUE(run.wait_settings_changed());
     run.type("\x13");
-    ASSERT_TRUE(run.wait_quiet(400ms));
-    ASSERT_TRUE(run.still_running(10ms));
+    ASSERT_TRUE(run.wait_paused());
     const std::size_t shown = run.screen().size();
     run.type("\x1b");
     EXPECT_TRUE(run.wait_for_more(shown, 5s)) << "still paused";
     EXPECT_EQ(run.wait_exit(60s), 0);
     EXPECT_TRUE(contains(run.screen(), "Task complete."));
+    EXPECT_TRUE(harness::same_settings(run.settings(), run.settings_before()));
+}
+
+// The keyboard's read interrupted once by a signal is made again: the key
+// still comes, and a later pause key pauses.
+TEST_F(TerminalEndings, InterruptedKeyboardReadStillTakesALaterPause) {
+    // The terminal's descriptor: after the three standard streams and the
+    // signal descriptor.
+    constexpr int keyboard_fd = 4;
+    const harness::Fault interrupted{.call = "read", .at = 1, .error = EINTR, .fd = keyboard_fd};
+    harness::ProgramOptions options{.args = {"BIG.AVI"}, .cwd = dir.path()};
+    options.environment = harness::fault_environment(&interrupted);
+    harness::PtySession run(options);
+    ASSERT_TRUE(run.wait_settings_changed());
+    char target[64] = {};
+    const std::string link = "/proc/" + std::to_string(run.pid()) + "/fd/" + std::to_string(keyboard_fd);
+    ASSERT_GT(::readlink(link.c_str(), target, sizeof target - 1), 0);
+    ASSERT_EQ(std::string(target), "/dev/tty") << "the keyboard has another descriptor";
+    run.type("a");  // its first read is interrupted
+    ASSERT_TRUE(run.wait_keys_read(5s));
+    run.type("\x13");
+    EXPECT_TRUE(run.wait_paused(5s)) << "the pause key was not taken";
+    run.type("x");
+    EXPECT_EQ(run.wait_exit(60s), 0);
     EXPECT_TRUE(harness::same_settings(run.settings(), run.settings_before()));
 }
 

@@ -333,19 +333,38 @@ void Program::signal(int number) const {
     if (!status_) ::kill(child_, number);
 }
 
-bool Program::wait_until_catching(int number, std::chrono::milliseconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    const std::string status_path = "/proc/" + std::to_string(child_) + "/status";
-    while (std::chrono::steady_clock::now() < deadline && !exit_status_now()) {
-        std::ifstream status(status_path);
-        std::string line;
-        while (std::getline(status, line))
-            if (line.rfind("SigCgt:", 0) == 0 &&
-                (std::stoull(line.substr(7), nullptr, 16) >> (number - 1) & 1))
-                return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+bool process_signal_set_has(pid_t pid, const char* field, int number) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    const std::string label = std::string(field) + ":";
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(label, 0) == 0)
+            return (std::stoull(line.substr(label.size()), nullptr, 16) >> (number - 1)) & 1;
     return false;
+}
+
+bool wait_signal_set(pid_t pid, const char* field, int number, bool present,
+                     std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (process_signal_set_has(pid, field, number) != present) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+bool Program::wait_until_catching(int number, std::chrono::milliseconds limit) {
+    return !exit_status_now() && wait_signal_set(child_, "SigCgt", number, true, limit);
+}
+
+bool Program::wait_signal_taken(int number, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (process_signal_set_has(child_, "ShdPnd", number) ||
+           process_signal_set_has(child_, "SigPnd", number)) {
+        if (exit_status_now() || std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
 }
 
 std::optional<int> Program::exit_status_now() {

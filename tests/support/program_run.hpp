@@ -130,6 +130,8 @@ public:
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
 
+    // The process started (in a job, the shell's process that stands for it).
+    pid_t pid() const { return child_; }
     // The terminal's master side, -1 without a terminal.
     int terminal() const { return master_; }
     // The terminal's settings before the program started.
@@ -147,6 +149,9 @@ public:
     // Waits until the process started has its own handler of the signal
     // (the program runs and has set it up), or the time is up; true when it has.
     bool wait_until_catching(int number, std::chrono::milliseconds limit = std::chrono::seconds(20));
+    // Waits until no signal `number` waits for the process any more (it has
+    // read or taken the one sent), or the time is up; true when none waits.
+    bool wait_signal_taken(int number, std::chrono::milliseconds limit = std::chrono::seconds(20));
     // The exit status (128 + signal) once the program has ended; nullopt while it runs.
     std::optional<int> exit_status_now();
     // Waits for the end, then what it wrote where that was captured.
@@ -172,6 +177,15 @@ private:
     bool ended_ = false;
     std::thread watchdog_;
 };
+
+// Whether signal `number` is in the set `field` ("SigCgt", "SigBlk",
+// "ShdPnd", "SigPnd") of process `pid`, as /proc tells; false when the
+// process is gone.
+bool process_signal_set_has(pid_t pid, const char* field, int number);
+// Waits until `pid` has the signal in the set (or, with `present` false, no
+// longer has it), or the time is up; true when it came to be.
+bool wait_signal_set(pid_t pid, const char* field, int number, bool present,
+                     std::chrono::milliseconds limit = std::chrono::seconds(20));
 
 // The program with these arguments run to its end in `cwd`, standard input
 // from /dev/null, standard output and error captured.

@@ -6,6 +6,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <fstream>
+#include <sys/ioctl.h>
 #include <poll.h>
 #include <pty.h>
 #include <unistd.h>
@@ -127,6 +129,33 @@ void PtySession::signal_foreground(int number) const {
 }
 
 pid_t PtySession::foreground_group() const { return ::tcgetpgrp(program_.terminal()); }
+
+bool PtySession::wait_keys_read(std::chrono::milliseconds limit) {
+    const char* name = ::ptsname(program_.terminal());
+    const int slave = name ? ::open(name, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC) : -1;
+    if (slave < 0) return false;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    int unread = 1;
+    while (::ioctl(slave, FIONREAD, &unread) == 0 && unread > 0 &&
+           std::chrono::steady_clock::now() < deadline)
+        drain(std::chrono::milliseconds(1));
+    ::close(slave);
+    return unread == 0;
+}
+
+bool PtySession::wait_paused(std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    const std::string wchan = "/proc/" + std::to_string(program_.pid()) + "/wchan";
+    for (;;) {
+        std::ifstream in(wchan);
+        std::string waits_in;
+        std::getline(in, waits_in);
+        if (waits_in.find("futex") != std::string::npos && wait_quiet(std::chrono::milliseconds(50), std::chrono::milliseconds(200)))
+            return true;
+        if (std::chrono::steady_clock::now() > deadline || program_.exit_status_now()) return false;
+        drain(std::chrono::milliseconds(2));
+    }
+}
 
 std::string PtySession::unread_input() const {
     const char* name = ::ptsname(program_.terminal());

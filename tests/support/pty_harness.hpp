@@ -42,10 +42,20 @@ public:
     bool wait_settings_restored(std::chrono::milliseconds limit = std::chrono::seconds(10));
     // Whether the program still runs, looking for at most `limit`.
     bool still_running(std::chrono::milliseconds limit) { return wait_exit(limit) == -1; }
+    // The program's process.
+    pid_t pid() const { return program_.pid(); }
     // The terminal's master side, for a test that reads it itself.
     int master() const { return program_.terminal(); }
     // Everything the terminal received so far.
     const std::string& screen() const { return screen_; }
+    // Waits until the program has read every byte typed so far (the
+    // terminal's input is empty: only while the program holds the terminal
+    // without line editing); true when it has.
+    bool wait_keys_read(std::chrono::milliseconds limit = std::chrono::seconds(20));
+    // Waits until the report waits in its pause: its main thread sleeps on
+    // the requests (a futex wait, which no other wait of a report on the
+    // console is) and the screen has gone quiet; true when it does.
+    bool wait_paused(std::chrono::milliseconds limit = std::chrono::seconds(20));
     // What was typed and not yet read from the terminal: what the shell
     // would read next. Only once the program has ended (its reads would
     // compete); the settings are left as they were.
@@ -56,6 +66,8 @@ public:
     const termios& settings_before() const { return program_.terminal_before(); }
     // Sends a signal to the program (in a job, to the shell's process).
     void signal(int number) const { program_.signal(number); }
+    // Until no such signal waits for the program (it has read the one sent).
+    bool wait_signal_taken(int number) { return program_.wait_signal_taken(number); }
     // Sends a signal to the terminal's foreground process group (a job's
     // program while it is in front).
     void signal_foreground(int number) const;
