@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "core/ending.hpp"
+#include "core/room_past_end.hpp"
 #include "keys/keyboard_watch.hpp"
 #include "keys/wake_up.hpp"
 
@@ -36,7 +37,10 @@ std::int64_t now_ns() {
 // not written (a file system that does not answer), ends the process then.
 extern "C" void on_break(int) {
     const int saved_errno = errno;
-    if (!writing_finished.load(std::memory_order_acquire)) ::_exit(exit_status({EndingReason::user_break}));
+    if (!writing_finished.load(std::memory_order_acquire)) {
+        give_back_room_past_end();
+        ::_exit(exit_status({EndingReason::user_break}));
+    }
     if (!break_came.exchange(true, std::memory_order_acq_rel)) {
         break_came_at_ns.store(now_ns(), std::memory_order_release);
         const std::uint64_t one = 1;
@@ -45,6 +49,7 @@ extern "C" void on_break(int) {
         }
     } else if (now_ns() - break_came_at_ns.load(std::memory_order_acquire) >=
                std::chrono::nanoseconds(unheard_break_grace).count()) {
+        give_back_room_past_end();
         ::_exit(exit_status({EndingReason::user_break}));
     }
     errno = saved_errno;

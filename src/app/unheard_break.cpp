@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "core/ending.hpp"
+#include "core/room_past_end.hpp"
 
 namespace vornelix {
 
@@ -14,6 +15,7 @@ TerminalModes* terminal_to_restore = nullptr;
 // once this runs, nothing takes it again.
 void end_process() {
     if (terminal_to_restore) terminal_to_restore->restore();
+    give_back_room_past_end();
     ::_exit(exit_status({EndingReason::user_break}));
 }
 

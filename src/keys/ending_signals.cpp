@@ -4,6 +4,8 @@
 #include <csignal>
 #include <unistd.h>
 
+#include "core/room_past_end.hpp"
+
 namespace vornelix {
 
 namespace {
@@ -17,6 +19,8 @@ static_assert(std::atomic<bool>::is_always_lock_free);
 
 void give_back_then_end(int number) {
     if (armed.load(std::memory_order_acquire)) ::tcsetattr(saved_fd, TCSANOW, &saved_settings);
+    // The output's room past its file's end goes back before the process ends.
+    give_back_room_past_end();
     // The same signal again, by its default action: a crash ends as a crash.
     struct sigaction usual {};
     usual.sa_handler = SIG_DFL;

@@ -13,16 +13,26 @@ namespace {
 
 // As large as the one buffer without a ring: a file wants few, large writes.
 constexpr std::size_t ring_block_size = 1024 * 1024;
+// A report smaller than this is written from its own thread: a thread and
+// three more blocks cost it more than the writes behind it gain.
+constexpr std::size_t ring_start = 4 * ring_block_size;
+// The writing thread reserves the room of this many bytes at a time: fewer,
+// larger ranges for ext4 to allocate. A report that ends has what it did not
+// fill given back; SIGKILL can leave it allocated (the manual says so).
+constexpr off_t writing_thread_room = 8 * 1024 * 1024;
 
 }  // namespace
 
-BlockRing::BlockRing(ByteSink& sink, std::size_t block_size, FileSpace space)
+BlockRing::BlockRing(ByteSink& sink, std::size_t block_size, FileSpace space,
+                     std::size_t written_here, off_t room_ahead)
     : sink_(sink),
-      space_(space),
+      space_(std::move(space)),
       block_size_(block_size),
       // Whole pages, as the allocator gives them: a report of one block
       // touches that block only.
-      blocks_(static_cast<char*>(::operator new[](block_count * block_size, page_alignment))) {}
+      blocks_(static_cast<char*>(::operator new[](block_count * block_size, page_alignment))),
+      written_here_(written_here),
+      room_ahead_(room_ahead) {}
 
 BlockRing::~BlockRing() {
     if (!thread_.joinable()) return;
@@ -35,6 +45,10 @@ BlockRing::~BlockRing() {
 }
 
 void BlockRing::hand_over(Text bytes) {
+    if (!started_ && written_here_ >= bytes.size()) {
+        written_here_ -= bytes.size();
+        return write_here(bytes);
+    }
     if (!std::exchange(started_, true)) {
         try {
             thread_ = std::thread(&BlockRing::write_blocks, this);
@@ -86,8 +100,7 @@ void BlockRing::write_blocks() {
         if (!dropped) {
             try {
                 const std::size_t size = sizes_[sequence % block_count];
-                space_.allocate_next(size);
-                sink_.write(Text(block(sequence), size));
+                space_.write(sink_, Text(block(sequence), size), room_ahead_);
             } catch (...) {
                 failed = std::current_exception();
             }
@@ -106,7 +119,8 @@ std::unique_ptr<BlockRing> ring_for_file(int fd, ByteSink& sink) {
     struct stat status;
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return nullptr;
     try {
-        return std::make_unique<BlockRing>(sink, ring_block_size, FileSpace::for_file(fd));
+        return std::make_unique<BlockRing>(sink, ring_block_size, FileSpace::for_file(fd), ring_start,
+                                           writing_thread_room);
     } catch (const std::bad_alloc&) {
         return nullptr;
     }

@@ -33,13 +33,15 @@ class BlockRing {
 public:
     static constexpr std::size_t block_count = 3;
 
-    // Throws std::bad_alloc when the blocks cannot be had. The thread starts
-    // with the first full block: a report that never fills one is written at
-    // its drains, in its own thread, and starts none. When no thread can be
-    // had, each block is written in the report's thread as it is handed over.
-    // The writing thread has the room of each block in `space` before it
-    // writes the block.
-    BlockRing(ByteSink& sink, std::size_t block_size, FileSpace space = {});
+    // Throws std::bad_alloc when the blocks cannot be had. The first
+    // `written_here` bytes handed over are written at once in the report's
+    // own thread; the thread starts with the first full block after them: a
+    // report that never passes them starts none, and its memory stays that of
+    // one block. When no thread can be had, each block is written in the
+    // report's thread as it is handed over. Every write has its room in
+    // `space` first: the writing thread's `room_ahead` bytes at a time.
+    BlockRing(ByteSink& sink, std::size_t block_size, FileSpace space = {},
+              std::size_t written_here = 0, off_t room_ahead = 0);
     BlockRing(const BlockRing&) = delete;
     BlockRing& operator=(const BlockRing&) = delete;
     // Writes what was handed over, then ends the thread.
@@ -62,7 +64,7 @@ private:
     void write_blocks();
     // In the report's own thread.
     void write_here(Text bytes) {
-        if (!bytes.empty()) sink_.write(bytes);
+        if (!bytes.empty()) space_.write(sink_, bytes);
     }
     // Throws the failure after the blocks handed over with it have been dropped.
     [[noreturn]] void raise_failure(std::unique_lock<std::mutex>& lock);
@@ -86,6 +88,8 @@ private:
     std::exception_ptr failure_;           // the sink's, not yet raised
     std::size_t failed_block_ = 0;         // the sequence of the block it failed on
     bool stopping_ = false;
+    std::size_t written_here_;  // bytes still to write before the thread starts
+    const off_t room_ahead_;
     bool started_ = false;  // the thread, or the try to start it
     std::thread thread_;
 };

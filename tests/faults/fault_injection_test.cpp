@@ -536,30 +536,38 @@ TEST(PollThatAlwaysFails, LeavesTheWatchLookingNowAndThenNotInALoop) {
     EXPECT_LT(counts.at("poll"), 200u);
 }
 
-// A report of megabytes into a file is written behind the report, a block at
-// a time. A full disk on the second block ends the run as a failed write
-// does, and the same on every run: status 61, the first block, then the
-// error report, which is still tried after the failed block, at the same
-// location.
+// A report of megabytes into a file is written a block at a time: its first
+// 4 MiB from the report's own thread, the rest behind the report by the
+// writing thread. A full disk on a block, the second (the report's) or the
+// sixth (the thread's), ends the run as a failed write does, and the same on
+// every run: status 61, the blocks before it, then the error report, which is
+// still tried after the failed block, at the same location.
 TEST(WriteBehindTheReport, AFailedBlockEndsTheRunTheSameWayEveryTime) {
     FaultRunner runner(RunKind::long_to_file);
     const Outcome reference = runner.run(harness::fault_environment(nullptr));
     ASSERT_EQ(reference.status, 0);
-    const harness::Fault fault{.call = "write", .at = 2, .error = ENOSPC, .fd = STDOUT_FILENO};
-    const Outcome first = runner.run(harness::fault_environment(&fault));
-    ASSERT_TRUE(first.ended);
-    EXPECT_EQ(first.status, vornelix::error::disk_full);
-    ASSERT_TRUE(ends_with_error_report(first.output, vornelix::error::disk_full)) << first.output;
-    const std::size_t report_size = vornelix::error_report(vornelix::error::disk_full, {0, 0}).size();
-    const std::string before_error = first.output.substr(0, first.output.size() - report_size);
-    EXPECT_GT(before_error.size(), 0u);
-    EXPECT_LT(before_error.size(), reference.output.size() / 2);
-    EXPECT_TRUE(reference.output.starts_with(before_error)) << "bytes not of the report before the error";
-    for (int again = 0; again < 3; ++again) {
-        const Outcome next = runner.run(harness::fault_environment(&fault));
-        EXPECT_EQ(next.status, first.status);
-        EXPECT_EQ(next.output, first.output) << "another ending, or another location, on run " << again + 2;
-        EXPECT_EQ(next.error_output, first.error_output);
+    constexpr std::size_t block = 1024 * 1024;
+    ASSERT_GT(reference.output.size(), 6 * block);
+    for (const unsigned long at : {2ul, 6ul}) {
+        SCOPED_TRACE(at);
+        const harness::Fault fault{.call = "write", .at = at, .error = ENOSPC, .fd = STDOUT_FILENO};
+        const Outcome first = runner.run(harness::fault_environment(&fault));
+        ASSERT_TRUE(first.ended);
+        EXPECT_EQ(first.status, vornelix::error::disk_full);
+        ASSERT_TRUE(ends_with_error_report(first.output, vornelix::error::disk_full)) << first.output;
+        const std::size_t report_size = vornelix::error_report(vornelix::error::disk_full, {0, 0}).size();
+        const std::string before_error = first.output.substr(0, first.output.size() - report_size);
+        // The blocks before the failed one, each full but for the item that
+        // did not fit.
+        EXPECT_GT(before_error.size(), (at - 1) * (block - 1024));
+        EXPECT_LE(before_error.size(), (at - 1) * block);
+        EXPECT_TRUE(reference.output.starts_with(before_error)) << "bytes not of the report before the error";
+        for (int again = 0; again < 3; ++again) {
+            const Outcome next = runner.run(harness::fault_environment(&fault));
+            EXPECT_EQ(next.status, first.status);
+            EXPECT_EQ(next.output, first.output) << "another ending, or another location, on run " << again + 2;
+            EXPECT_EQ(next.error_output, first.error_output);
+        }
     }
 }
 

@@ -116,24 +116,33 @@ TEST(BlockRing, AFlushAndTheEndWriteEveryBlockHandedOver) {
 }
 
 // A report that never fills a block (the usual short one) is written at its
-// flushes by its own thread, and no thread is started for it; the first full
-// block starts the writing thread.
-TEST(BlockRing, UntilABlockIsFullTheReportWritesInItsOwnThread) {
-    RecordingSink sink;
-    BlockRing ring(sink, 16);
-    OutputBuffer buffer(ring);
-    buffer.put(Text("short"));
-    buffer.flush();
-    buffer.put(Text("er"));
-    buffer.flush();
-    buffer.put(pattern(40, 'a'));
-    buffer.flush();
-    const auto writers = sink.writers();
-    ASSERT_EQ(writers.size(), 5u);
-    EXPECT_EQ(writers[0], std::this_thread::get_id());
-    EXPECT_EQ(writers[1], std::this_thread::get_id());
-    for (std::size_t i = 2; i < writers.size(); ++i) EXPECT_NE(writers[i], std::this_thread::get_id());
-    EXPECT_EQ(joined(sink.blocks()), "shorter" + pattern(40, 'a'));
+// flushes by its own thread, and no thread is started for it; so are the
+// first bytes handed over, as many as the ring is told to write itself. The
+// first full block after them starts the writing thread.
+TEST(BlockRing, UntilABlockIsFullPastTheBytesWrittenHereTheReportWritesInItsOwnThread) {
+    struct Case {
+        std::size_t written_here;
+        std::size_t first_in_thread;  // of the five writes; 5 for none
+    };
+    for (const Case c : {Case{0, 2}, Case{15, 2}, Case{16, 3}, Case{32, 5}}) {
+        SCOPED_TRACE(c.written_here);
+        RecordingSink sink;
+        {
+            BlockRing ring(sink, 16, FileSpace(), c.written_here);
+            OutputBuffer buffer(ring);
+            buffer.put(Text("short"));
+            buffer.flush();
+            buffer.put(Text("er"));
+            buffer.flush();
+            buffer.put(pattern(40, 'a'));  // two full blocks and 8 bytes
+            buffer.flush();
+        }
+        const auto writers = sink.writers();
+        ASSERT_EQ(writers.size(), 5u);
+        for (std::size_t i = 0; i < writers.size(); ++i)
+            EXPECT_EQ(writers[i] == std::this_thread::get_id(), i < c.first_in_thread) << i;
+        EXPECT_EQ(joined(sink.blocks()), "shorter" + pattern(40, 'a'));
+    }
 }
 
 // The block whose write fails is raised when that block comes round again to

@@ -14,6 +14,7 @@
 #include "output/block_ring.hpp"
 #include "output/fd_sink.hpp"
 #include "output/output_buffer.hpp"
+#include "output/output_failure.hpp"
 #include "temp_dir.hpp"
 
 namespace vornelix {
@@ -61,6 +62,21 @@ private:
     bool set_ = false;
 };
 
+// Takes nothing: tells what the file took and errno as the write came.
+class ProbeSink final : public ByteSink {
+public:
+    explicit ProbeSink(int fd) : fd_(fd) {}
+    void write(Text) override {
+        taken_ = taken(fd_);
+        errno_ = errno;
+    }
+    off_t taken_ = -1;
+    int errno_ = 0;
+
+private:
+    int fd_;
+};
+
 // Where the next megabyte is allocated, for where the next write would put
 // it: past the end, never in a hole inside the file, never past the size
 // limit; the size stays, and errno is the caller's.
@@ -91,13 +107,21 @@ TEST(FileSpace, AllocatesWhatTheNextWritePutsPastTheEndOfTheFileOnly) {
         ASSERT_GE(fd, 0);
         const SizeLimit limit(c.size_limit);
         ASSERT_EQ(limit.set(), c.size_limit != 0);
-        FileSpace space = FileSpace::for_file(fd);
-        errno = EDOM;
-        space.allocate_next(mib);
-        EXPECT_EQ(errno, EDOM);
+        {
+            FileSpace space = FileSpace::for_file(fd);
+            ProbeSink probe(fd);
+            const std::string bytes(mib, 'x');
+            errno = EDOM;
+            space.write(probe, Text(bytes));
+            EXPECT_EQ(probe.errno_, EDOM);
+            EXPECT_EQ(errno, EDOM);
+            EXPECT_EQ(size_of(fd), c.sparse_size);
+            EXPECT_GE(probe.taken_, c.least);
+            EXPECT_LE(probe.taken_, c.most);
+        }
+        // The write put nothing: the room it had is given back whole.
+        EXPECT_EQ(taken(fd), 0);
         EXPECT_EQ(size_of(fd), c.sparse_size);
-        EXPECT_GE(taken(fd), c.least);
-        EXPECT_LE(taken(fd), c.most);
         // Nothing inside the file: its first data, if any, lies at its old end.
         const off_t data = ::lseek(fd, 0, SEEK_DATA);
         if (data >= 0) {
@@ -118,39 +142,86 @@ TEST(FileSpace, AllocatesNothingOnAnotherFileSystem) {
     ASSERT_GE(fd, 0);
     ::unlink(path);
     FileSpace space = FileSpace::for_file(fd);
-    space.allocate_next(mib);
-    EXPECT_EQ(taken(fd), 0);
+    ProbeSink probe(fd);
+    const std::string bytes(mib, 'x');
+    space.write(probe, Text(bytes));
+    EXPECT_EQ(probe.taken_, 0);
     EXPECT_EQ(size_of(fd), 0);
     ::close(fd);
 }
 
+// An FdSink whose given write fails as a full disk, after the writes before
+// it reached the file.
+class FailingFileSink final : public ByteSink {
+public:
+    FailingFileSink(int fd, int fail_at) : sink_(fd), fail_at_(fail_at) {}
+    void write(Text bytes) override {
+        if (++writes_ == fail_at_) throw DeviceFailure{61};
+        sink_.write(bytes);
+    }
+
+private:
+    FdSink sink_;
+    int fail_at_;
+    int writes_ = 0;
+};
+
 // A report of several blocks, the last one short, written through the ring
-// into a file takes the same disk as its bytes written plainly: no block is
-// left allocated past the end.
+// into a file takes the same disk as its bytes written plainly, whether it
+// ends normally or by a failed write, written from the report's thread or
+// the writing thread's, with the room of each write or more ahead: what the
+// writes left of the room is given back at the end.
 TEST(FileSpace, AReportThroughTheRingTakesNoMoreDiskThanItsBytes) {
     harness::TempDir dir;
     if (!on_ext4(dir.path())) GTEST_SKIP() << "the temporary directory is not on ext4";
     constexpr std::size_t block = 256 * 1024;
     std::string bytes(5 * block + 1000, '\0');
     for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>('a' + i % 23);
-
-    const std::string through_ring = dir.write("ring", "");
-    const int fd = ::open(through_ring.c_str(), O_WRONLY);
-    ASSERT_GE(fd, 0);
-    {
-        FdSink sink(fd);
-        BlockRing ring(sink, block, FileSpace::for_file(fd));
-        OutputBuffer buffer(ring);
-        buffer.put(Text(bytes));
-        buffer.flush();
+    struct Case {
+        const char* name;
+        std::size_t written_here;
+        off_t room_ahead;
+        int fail_at;  // 0: none
+        off_t least_before_end;  // taken once every block is written
+    };
+    const Case cases[] = {
+        {"the writing thread, each write's room", 0, 0, 0, 0},
+        {"the writing thread, 8 MiB ahead", 0, 8 * mib, 0, 8 * mib},
+        // The report's own writes reserve their own room only.
+        {"the report's thread", bytes.size(), 8 * mib, 0, 0},
+        {"a failed third write, 8 MiB ahead", 0, 8 * mib, 3, 0},
+        {"a failed first write, 8 MiB ahead", 0, 8 * mib, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string through_ring = dir.write(std::string("ring-") + c.name, "");
+        const int fd = ::open(through_ring.c_str(), O_WRONLY);
+        ASSERT_GE(fd, 0);
+        off_t taken_before_end = 0;  // a failure comes before it is seen
+        {
+            FailingFileSink sink(fd, c.fail_at);
+            BlockRing ring(sink, block, FileSpace::for_file(fd), c.written_here, c.room_ahead);
+            OutputBuffer buffer(ring);
+            try {
+                buffer.put(Text(bytes));
+                buffer.flush();
+                taken_before_end = taken(fd);
+            } catch (const DeviceFailure&) {
+            }
+        }
+        const off_t size = size_of(fd);
+        EXPECT_EQ(harness::read_file(through_ring), bytes.substr(0, static_cast<std::size_t>(size)));
+        EXPECT_EQ(size == static_cast<off_t>(bytes.size()), c.fail_at == 0);
+        // The size in whole blocks, and one more that ext4 may take for the
+        // tree of the file's extents.
+        const off_t most = (size + 4095) / 4096 * 4096 + 4096;
+        EXPECT_GE(taken_before_end, c.least_before_end);
+        if (c.fail_at == 0 && c.least_before_end == 0) {
+            EXPECT_LE(taken_before_end, most);
+        }
+        EXPECT_LE(taken(fd), most);
+        ::close(fd);
     }
-    const std::string plain = dir.write("plain", bytes);
-    const int plain_fd = ::open(plain.c_str(), O_RDONLY);
-    ASSERT_GE(plain_fd, 0);
-    EXPECT_EQ(harness::read_file(through_ring), bytes);
-    EXPECT_LE(taken(fd), taken(plain_fd) + 4096);
-    ::close(plain_fd);
-    ::close(fd);
 }
 
 }  // namespace
