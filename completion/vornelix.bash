@@ -1,11 +1,12 @@
 # bash completion for vornelix(1)
 #
-# The first argument is --help, --version or --json when it starts with a
-# dash, else a file name: AVI files (.avi, .AVI in any case) first, then the
-# other names. Without --json the arguments joined by blanks are one file's
-# name, so only the first is completed; after --json each is a file of its own.
-# bash-completion's helpers are used where it is loaded (they also complete a
-# quoted word and ~); without it, bash's own words and file names.
+# The first argument is --help, --version, --json or --check when it starts
+# with a dash, else a file name: AVI files (.avi, .AVI in any case) first, then
+# the other names. Without --json or --check the arguments joined by blanks are
+# one file's name, so only the first is completed; after --json or --check
+# each is a file of its own. bash-completion's helpers are used where it is
+# loaded (they also complete a quoted word and ~); without it, bash's own
+# words and file names.
 
 _comp_vornelix()
 {
@@ -19,10 +20,10 @@ _comp_vornelix()
     fi
 
     if ((cword == 1)) && [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W '--help --version --json' -- "$cur"))
+        COMPREPLY=($(compgen -W '--help --version --json --check' -- "$cur"))
         return
     fi
-    ((cword == 1)) || [[ ${words[1]} == --json ]] || return
+    ((cword == 1)) || [[ ${words[1]} == --json || ${words[1]} == --check ]] || return
 
     if declare -F _filedir >/dev/null; then
         _filedir

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "app/about_texts.hpp"
+#include "app/check_command.hpp"
 #include "app/json_command.hpp"
 #include "app/key_prompt.hpp"
 #include "app/process_keyboard.hpp"
@@ -61,6 +62,7 @@ int main(int argc, char** argv) {
         return write_about_text(STDOUT_FILENO, *about);
     // The JSON form is a filter of its own: no keys, no terminal, no prompt.
     if (is_json_command(argc, argv)) return run_json_command(argc, argv);
+    if (is_check_command(argc, argv)) return run_check_command(argc, argv);
 
     const OutputSetup setup = detect_output_setup();
     std::unique_ptr<ProcessKeyboard> keyboard;

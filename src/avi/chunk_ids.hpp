@@ -28,6 +28,10 @@ inline constexpr std::uint32_t hdrl = code_word("hdrl");
 inline constexpr std::uint32_t strl = code_word("strl");
 inline constexpr std::uint32_t odml = code_word("odml");
 inline constexpr std::uint32_t movi = code_word("movi");
+inline constexpr std::uint32_t rec = code_word("rec ");
+// Form types: the first RIFF's, and the OpenDML RIFFs' after it.
+inline constexpr std::uint32_t avi = code_word("AVI ");
+inline constexpr std::uint32_t avix = code_word("AVIX");
 inline constexpr std::uint32_t info = code_word("INFO");
 // Stream types (a strh's fccType) and the DV handler whose video strf a
 // DVINFO may follow.

@@ -23,7 +23,8 @@ declare -A allowed=(
   [avi]="core"
   [report]="core avi input output keys"
   [json]="core avi input output"
-  [app]="core avi input output keys report json"
+  [check]="core avi input output"
+  [app]="core avi input output keys report json check"
 )
 
 # The project headers that a file includes.
