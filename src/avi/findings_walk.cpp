@@ -158,6 +158,7 @@ private:
     void read_strh(std::uint64_t offset, std::uint32_t size, std::uint64_t end);
     void read_strf(std::uint64_t offset, std::uint32_t size, std::uint64_t end);
     void read_dmlh(std::uint64_t offset, std::uint32_t size, std::uint64_t end);
+    void read_vprp(std::uint64_t offset, std::uint32_t size, std::uint64_t end);
     void read_palette_change(std::uint64_t offset, std::uint32_t size, std::uint64_t end);
     void read_idx1(std::uint64_t offset, std::uint32_t size, std::uint64_t end);
     void read_opendml_index(std::uint64_t offset, std::uint32_t id, std::uint32_t size,
@@ -254,6 +255,13 @@ bool Walk::walk_top_level() {
         }
         const std::uint32_t size = le32(header.data() + 4);
         file_.take(header_size);
+        if (size < list_type_size) {
+            find(FindingCode::list_too_short, at,
+                 "the RIFF (length " + std::to_string(size) + ") is too short for its type");
+            if (file_.skip(size) < size) file_ended();
+            else if (size % 2 == 1) step_over_pad(at + header_size + size, UINT64_MAX);
+            return !ended_;
+        }
         open_list(at, avi_ids::riff, size, UINT64_MAX);
         return true;
     }
@@ -531,6 +539,8 @@ void Walk::walk_chunk(std::uint64_t offset, std::uint32_t id, std::uint32_t size
         read_strh(offset, size, end);
     else if (id == avi_ids::strf && list.kind == ListKind::strl)
         read_strf(offset, size, end);
+    else if (id == avi_ids::vprp && list.kind == ListKind::strl)
+        read_vprp(offset, size, end);
     else if (id == avi_ids::dmlh && list.kind == ListKind::odml && !has_dmlh_)
         read_dmlh(offset, size, end);
     else if (id == avi_ids::idx1)
@@ -685,6 +695,26 @@ void Walk::read_dmlh(std::uint64_t offset, std::uint32_t size, std::uint64_t end
     dmlh_total_frames_ = static_cast<std::uint32_t>(field_of(bytes, total));
 }
 
+void Walk::read_vprp(std::uint64_t offset, std::uint32_t size, std::uint64_t end) {
+    // Its fields, then nbFieldPerFrame field descriptions.
+    constexpr const auto& vprp = records::video_properties;
+    constexpr std::uint64_t field_size = records::video_field_description.size;
+    const Text bytes = look_body(vprp.size, end);
+    if (size < vprp.size) {
+        find(FindingCode::header_short, offset,
+             "the vprp holds " + count_of(size, "byte", "bytes") + ", fewer than its " +
+                 std::to_string(vprp.size));
+        return;
+    }
+    if (bytes.size() < vprp.size) return;
+    const std::uint64_t promised = field_of(bytes, vprp.field("nbFieldPerFrame"));
+    const std::uint64_t held = (size - vprp.size) / field_size;
+    if (held < promised)
+        find(FindingCode::header_short, offset,
+             "the vprp's nbFieldPerFrame is " + std::to_string(promised) + "; it holds " +
+                 count_of(held, "whole field description", "whole field descriptions"));
+}
+
 void Walk::read_palette_change(std::uint64_t offset, std::uint32_t size, std::uint64_t end) {
     constexpr const auto& change = records::palette_change;
     const Text bytes = look_body(change.size, end);
@@ -815,7 +845,7 @@ void Walk::read_opendml_index(std::uint64_t offset, std::uint32_t id, std::uint3
                                : sub_type == avi_flags::index_of_fields ? records::field_index_entry.size
                                                                         : records::standard_index_entry.size;
     const std::uint64_t stride = longs_per_entry * 4;
-    if (stride < needed || stride > file_.look_limit()) {
+    if (stride < needed) {
         find(FindingCode::index_stride, offset,
              "the " + quoted_id(id) + " has entries of " + count_of(stride, "byte", "bytes") +
                  " (wLongsPerEntry), not the " + std::to_string(needed) + " its type needs");
@@ -827,8 +857,9 @@ void Walk::read_opendml_index(std::uint64_t offset, std::uint32_t id, std::uint3
     for (; given < in_use; ++given) {
         if (end - file_.position() < stride) break;
         const std::uint64_t at = file_.position();
-        const Text entry = file_.look(static_cast<std::size_t>(stride));
-        if (entry.size() < stride) break;
+        // The fields an entry needs; the rest of its stride is stepped over.
+        const Text entry = file_.look(needed);
+        if (entry.size() < needed) break;
         if (type == avi_flags::index_of_indexes) {
             if (super_entries_.size() < held_super_entries)
                 super_entries_.push_back(
@@ -852,7 +883,8 @@ void Walk::read_opendml_index(std::uint64_t offset, std::uint32_t id, std::uint3
                 dangling.first = at;
             }
         }
-        file_.take(static_cast<std::size_t>(stride));
+        file_.take(needed);
+        if (file_.skip(stride - needed) < stride - needed) break;
     }
     if (given < in_use && end - file_.position() < stride && end <= file_.position() + stride)
         find(FindingCode::index_cut, offset,
@@ -969,11 +1001,11 @@ void Walk::check_counts() {
             find(FindingCode::stream_length_mismatch, stream.strh_offset,
                  "the strh of stream " + std::to_string(n) + " has dwLength " +
                      std::to_string(stream.length) + "; the file holds " +
-                     std::to_string(stream.counted_length()) +
-                     (stream.is_video() ? " frames"
+                     (stream.is_video() ? count_of(stream.counted_length(), "frame", "frames")
                       : stream.is_audio() && stream.sample_size > 0
-                          ? " samples of " + std::to_string(stream.sample_size) + " bytes"
-                          : " chunks") +
+                          ? count_of(stream.counted_length(), "sample", "samples") + " of " +
+                                std::to_string(stream.sample_size) + " bytes"
+                          : count_of(stream.counted_length(), "chunk", "chunks")) +
                      " of it");
         if (stream.suggested_buffer > 0 && stream.suggested_buffer < stream.largest)
             find(FindingCode::buffer_too_small, stream.strh_offset,

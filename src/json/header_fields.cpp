@@ -88,19 +88,15 @@ std::size_t fields_width(std::span<const Field> fields) {
 }
 
 // Writes each field that `bytes` holds whole; gives how many bytes they took.
-// Fewer bytes than the first `required` fields need is a warning.
+// A header shorter than its fields is the findings' to tell.
 std::size_t write_fields(const DecodedChunk& chunk, Text bytes, std::span<const Field> fields,
-                         std::size_t required) {
+                         std::size_t) {
     std::size_t at = 0;
     for (const Field& field : fields) {
         if (bytes.size() - at < width(field.kind)) break;
         write_field(chunk.json, field, bytes.data() + at);
         at += width(field.kind);
     }
-    const std::size_t needed = fields_width(fields.first(required));
-    if (bytes.size() < needed)
-        chunk.warn("holds " + std::to_string(bytes.size()) + " bytes, fewer than the " +
-                   std::to_string(needed) + " of its fields; the fields it holds are given");
     return at;
 }
 
@@ -188,7 +184,6 @@ void decode_bitmap_header(const DecodedChunk& chunk) {
     if (used < fields_width(bitmap_fields)) return chunk.json.end_object();
     // The colour table: biClrUsed colours, or for 8 bits or fewer and none
     // named, all 2^biBitCount; it follows the header of biSize bytes.
-    const std::uint64_t header_size = little_endian(bytes.data(), 4);
     const std::uint64_t bit_count = little_endian(bytes.data() + 14, 2);
     const std::uint64_t used_colours = little_endian(bytes.data() + 32, 4);
     const std::uint64_t colours =
@@ -196,11 +191,6 @@ void decode_bitmap_header(const DecodedChunk& chunk) {
     chunk.json.end_object();
     chunk.json.key("palette_size");
     chunk.json.number(colours);
-    const std::uint64_t held_after_header = chunk.size > header_size ? chunk.size - header_size : 0;
-    if (colours * 4 > held_after_header)
-        chunk.warn("its header and biClrUsed/biBitCount promise " + std::to_string(colours) +
-                   " palette colours; the chunk holds room for " +
-                   std::to_string(held_after_header / 4));
 }
 
 void decode_wave_format(const DecodedChunk& chunk) {
@@ -253,9 +243,6 @@ void decode_vprp(const DecodedChunk& chunk) {
     }
     chunk.json.end_array();
     chunk.json.end_object();
-    if (given < promised)
-        chunk.warn("nbFieldPerFrame is " + std::to_string(promised) + "; the chunk holds " +
-                   std::to_string(given) + " whole field descriptions");
 }
 
 void decode_dmlh(const DecodedChunk& chunk) {
@@ -263,8 +250,8 @@ void decode_dmlh(const DecodedChunk& chunk) {
     chunk.json.end_object();
 }
 
-void DecodedChunk::warn(const std::string& what) const {
-    warnings.add(offset, chunk_at(id, offset) + " " + what);
+void DecodedChunk::note(Text code, const std::string& what) const {
+    warnings.add(offset, chunk_at(id, offset) + " " + what, code, "info");
 }
 
 }  // namespace vornelix
