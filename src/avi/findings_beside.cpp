@@ -6,7 +6,9 @@
 
 namespace vornelix {
 
-FindingsBeside::FindingsBeside(std::unique_ptr<HeaderReader> reader) : reader_(std::move(reader)) {
+FindingsBeside::FindingsBeside(std::unique_ptr<HeaderReader> reader, bool utf8)
+    : reader_(std::make_unique<Stoppable>(std::move(reader), stopped_)) {
+    check_.utf8 = utf8;
     walk_ = std::thread([this] {
         try {
             check_file(*reader_, check_);

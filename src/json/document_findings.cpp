@@ -139,7 +139,8 @@ void write_warnings(JsonWriter& json, const FileFindings* findings, const Docume
 DocumentFindings::DocumentFindings(WalkReader& file) : file_(file) {
     std::unique_ptr<HeaderReader> reader = reader_beside(file, fed_);
     try {
-        beside_ = std::make_unique<FindingsBeside>(std::move(reader));
+        // The document's texts are the same in every locale.
+        beside_ = std::make_unique<FindingsBeside>(std::move(reader), false);
     } catch (const std::system_error&) {
         fed_ = nullptr;
         raise_error(error::out_of_memory);

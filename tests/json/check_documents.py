@@ -53,6 +53,13 @@ def check_chunks(name, data, chunks, start, end, warned, outer=(), list_end=floa
             past_list = declared_end > list_end
             told = (offset in warned.get("chunk-past-parent", ()) if past_list else
                     any(o in warned.get("chunk-past-end", ()) for o in (*outer, offset)))
+            # After the last RIFF the findings see trailing data, not chunks.
+            if not outer and chunk["id"] != "RIFF":
+                told = told or any(o <= offset for o in warned.get("trailing-data", ()))
+            # A file that is no AVI is judged no further; after a missing pad
+            # byte the findings read the headers a byte before the document's.
+            told = told or "not-avi" in warned or "not-riff" in warned
+            told = told or any(o < offset for o in warned.get("pad-missing", ()))
             if chunk["missing"] <= 0 or not told:
                 fail(name, f"chunk at {offset}: a missing count without its finding")
         elif declared_end > min(end, len(data)):
