@@ -54,7 +54,9 @@ struct DecodedChunk {
     DocumentWarnings& warnings;
 
     // "<id> at offset <offset> <what>" as a note of the document's, with its code.
-    void note(Text code, const std::string& what) const;
+    void note(Text code, const std::string& what) const {
+        warnings.add(offset, chunk_at(id, offset) + " " + what, code, "info");
+    }
 };
 
 }  // namespace vornelix

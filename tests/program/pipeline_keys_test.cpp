@@ -90,8 +90,8 @@ TEST_P(TerminalAsTheFile, ReportGetsEveryTypedByteAndTheShellNone) {
 INSTANTIATE_TEST_SUITE_P(
     Names, TerminalAsTheFile,
     testing::Values(TerminalFileRow{"dev_stdin_upper_cased", "/DEV/STDIN"},
-                    TerminalFileRow{"link_to_dev_tty_matched_by_case", "tty"},
-                    TerminalFileRow{"proc_self_fd_0", "/proc/self/fd/0"}),
+                    TerminalFileRow{"link_to_dev_tty_matched_by_case", "TTY"},
+                    TerminalFileRow{"proc_self_fd_0_matched_by_case", "/PROC/SELF/FD/0"}),
     [](const auto& row_info) { return std::string(row_info.param.name); });
 
 }  // namespace

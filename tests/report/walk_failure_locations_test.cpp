@@ -13,6 +13,14 @@
 
 namespace {
 
+// The stored reports are those of the GCC build: clang gives some calls
+// another column, and so another location.
+#if defined(__clang__)
+constexpr bool columns_as_stored = false;
+#else
+constexpr bool columns_as_stored = true;
+#endif
+
 // The location at the end of a report that ends in a run-time error.
 std::string failure_location(const std::string& report) {
     const std::size_t at = report.rfind(" at address ");
@@ -20,6 +28,7 @@ std::string failure_location(const std::string& report) {
 }
 
 TEST(WalkFailureLocations, StayWhereStoredReportsNameThem) {
+    if (!columns_as_stored) GTEST_SKIP() << "the stored locations are the GCC build's";
     struct Case {
         const char* name;
         std::string chunk;  // after the RIFF header, before a JUNK chunk
@@ -56,6 +65,7 @@ TEST(WalkFailureLocations, StayWhereStoredReportsNameThem) {
 
 // The open: a file that is not there.
 TEST(WalkFailureLocations, TheOpenStaysWhereStoredReportsNameIt) {
+    if (!columns_as_stored) GTEST_SKIP() << "the stored locations are the GCC build's";
     harness::TempDir dir;
     const harness::RunResult run = harness::report_of(
         vornelix::ReportInput{vornelix::file_name_from_tail(dir.path() + "/NOPE.AVI")});
