@@ -25,6 +25,12 @@ struct ChunkHeader {
 static_assert(sizeof(ChunkHeader) == 8);
 
 inline constexpr std::uint64_t chunk_header_size = sizeof(ChunkHeader);
+
+// The size of the chunk whose header starts at `header`, as the format has
+// it (a DWORD); read in place, the one load a run of frames takes per frame.
+inline std::uint32_t chunk_size_at(const char* header) {
+    return static_cast<std::uint32_t>(little_endian(header + sizeof(FourCC), sizeof(Long)));
+}
 // A RIFF's or a LIST's type, after its chunk header.
 inline constexpr std::uint64_t list_type_size = sizeof(FourCC);
 

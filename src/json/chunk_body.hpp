@@ -54,7 +54,9 @@ struct DecodedChunk {
     DocumentWarnings& warnings;
 
     // "<id> at offset <offset>: <what>" as a warning.
-    void warn(const std::string& what) const;
+    void warn(const std::string& what) const {
+        warnings.add(offset, chunk_at(id, offset) + " " + what);
+    }
 };
 
 }  // namespace vornelix

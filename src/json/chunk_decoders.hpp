@@ -12,9 +12,15 @@ namespace vornelix {
 void decode_avih(const DecodedChunk& chunk);
 // A stream header; gives the stream's type (fccType) for its strf.
 void decode_strh(const DecodedChunk& chunk, char (&stream_type)[4]);
-// A stream format, by the stream's type: a bitmap header for vids, a
-// WAVEFORMATEX (and its extensible form) for auds; other types by size only.
+// A stream format, by the stream's type: a bitmap header for vids (and the
+// DVINFO after it for DV), a WAVEFORMATEX (and its extensible form) for auds,
+// a DVINFO for iavs; other types by their bytes.
 void decode_strf(const DecodedChunk& chunk, const char (&stream_type)[4]);
+// A header chunk that nothing decodes (a strf of another stream type, a
+// strd, any other chunk of a hdrl or strl list): its bytes in lowercase hex,
+// when it holds at most longest_shown_header; by size only otherwise.
+inline constexpr std::uint32_t longest_shown_header = 256;
+void decode_header_bytes(const DecodedChunk& chunk);
 // The video properties header and its field descriptions.
 void decode_vprp(const DecodedChunk& chunk);
 // The extended AVI header of an OpenDML file.

@@ -20,7 +20,25 @@ constexpr std::uint64_t type_size = list_type_size;
 constexpr std::uint64_t no_end = std::numeric_limits<std::uint64_t>::max();
 
 // How the document shows a chunk that is not a list.
-enum class Shown { by_size, text, avih, strh, strf, vprp, dmlh, opendml_index, idx1, palette_change };
+enum class Shown {
+    by_size,
+    text,
+    avih,
+    strh,
+    strf,
+    vprp,
+    dmlh,
+    opendml_index,
+    idx1,
+    palette_change,
+    header_bytes,
+};
+
+// A list of the file's headers, whose every chunk is shown.
+bool holds_headers(const char* list_type) {
+    const std::uint32_t type = code_word(list_type);
+    return type == avi_ids::hdrl || type == avi_ids::strl;
+}
 
 Shown shown_as(const char* id, const char* parent_type) {
     if (parent_type && code_word(parent_type) == avi_ids::info) return Shown::text;
@@ -49,18 +67,19 @@ Shown shown_as(const char* id, const char* parent_type) {
         return Shown::opendml_index;
     case ChunkClass::palette_change:
         return Shown::palette_change;
+    case ChunkClass::other:
+        // A header that nothing decodes (a strd, any other chunk of the
+        // headers' lists but filler) is shown by its bytes.
+        if (parent_type && holds_headers(parent_type) && code_word(id) != avi_ids::junk)
+            return Shown::header_bytes;
+        return Shown::by_size;
     default:
-        // Frame data, JUNK and every other chunk.
+        // Frame data and every other chunk of a stream's number.
         return Shown::by_size;
     }
 }
 
-// A chunk's header as the format reads it: its id and its DWORD size.
-ChunkHeader header_at(const char* bytes) {
-    ChunkHeader header;
-    std::memcpy(&header, bytes, sizeof header);
-    return header;
-}
+
 
 // A chunk that is open: a list being walked, or a chunk being decoded.
 struct OpenChunk {
@@ -137,9 +156,8 @@ void Walk::run() {
             continue;
         }
         OpenChunk chunk{};
-        const ChunkHeader read = header_at(header.data());
-        const std::uint32_t size = read.length.dword();
-        std::memcpy(chunk.id, read.id.bytes, sizeof chunk.id);
+        const std::uint32_t size = chunk_size_at(header.data());
+        std::memcpy(chunk.id, header.data(), sizeof chunk.id);
         chunk.offset = at;
         chunk.declared_end = declared_end(at, size);
         chunk.end = chunk.declared_end < end ? chunk.declared_end : end;
@@ -162,7 +180,7 @@ bool Walk::walk_leaf_run(std::uint64_t at, std::uint64_t end) {
     const char* next = held.data();
     std::uint32_t frame_id = first_frame_id;
     while (left >= header_size && is_frame(next, frame_id)) {
-        const std::uint32_t size = header_at(next).length.dword();
+        const std::uint32_t size = chunk_size_at(next);
         const std::uint64_t whole = whole_chunk_size(size);
         if (whole > left) break;
         json_.chunk_leaf(at, next, size);
@@ -283,6 +301,8 @@ void Walk::decode(Shown shown, const DecodedChunk& chunk) {
         return decode_idx1(chunk);
     case Shown::palette_change:
         return decode_palette_change(chunk);
+    case Shown::header_bytes:
+        return decode_header_bytes(chunk);
     }
 }
 

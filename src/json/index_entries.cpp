@@ -3,22 +3,22 @@
 // written, nothing held.
 #include <string>
 
+#include "avi/flags.hpp"
+#include "avi/records.hpp"
 #include "json/chunk_decoders.hpp"
 
 namespace vornelix {
 
 namespace {
 
-constexpr std::size_t old_entry_size = 16;
-// The standard index's key-frame bit: set in dwSize for a frame that is not one.
-constexpr std::uint32_t delta_frame_bit = 0x80000000u;
+constexpr std::size_t old_entry_size = avi_records::old_index_entry.size;
+constexpr std::uint32_t delta_frame_bit = avi_flags::delta_frame;
+constexpr unsigned index_of_indexes = avi_flags::index_of_indexes;
+constexpr unsigned index_of_chunks = avi_flags::index_of_chunks;
+constexpr unsigned field_index = avi_flags::index_of_fields;
 
-constexpr unsigned index_of_indexes = 0x00;
-constexpr unsigned index_of_chunks = 0x01;
-constexpr unsigned field_index = 0x01;  // bIndexSubType of a standard index of fields
-
-constexpr std::size_t meta_header_size = 12;
-constexpr std::size_t index_header_size = 24;
+constexpr std::size_t meta_header_size = avi_records::index_header.size_before("qwBaseOffset");
+constexpr std::size_t index_header_size = avi_records::index_header.size;
 
 void write_super_entry(JsonWriter& json, const char* at) {
     json.begin_object();

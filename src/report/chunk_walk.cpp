@@ -5,12 +5,12 @@
 
 #include "avi/chunk_end.hpp"
 #include "core/ending.hpp"
+#include "core/run_time_error.hpp"
 #include "output/redirected_bytes.hpp"
 #include "report/dispatch_row.hpp"
 #include "report/reporters.hpp"
 
 namespace vornelix {
-
 namespace {
 
 // Every id and note of the table passes the byte table as it is: the lines of
@@ -73,18 +73,18 @@ constexpr CallSite next_chunk_site = CallSite::current();
 constexpr Label chunk_line_id = "CHUNK sig = ";
 constexpr Label chunk_line_length = ", length = ";
 
-// The largest position a chunk's next one may reach. A stream is read as the
-// file it carries: a next position past a LONG's reach is error 6 only if the
-// stream ends before it gives a byte there; read on to there, a stream that
-// does is walked at 64-bit positions as a file of that size is.
+// The largest position a chunk's next one may reach after its Overflow. A
+// stream is read as the file it carries: a next position past a LONG's reach
+// is error 6 only if the stream ends before it gives a byte there; read on to
+// there, a stream that does is walked at 64-bit positions as such a file is.
 std::int64_t reach(ReportSession& s, HeldLines& held, const Chunk& chunk, std::int64_t body_offset) {
     const std::int32_t length = chunk.header.length.value();
     const std::int64_t largest = s.largest_position();
-    if (length >= 0 && body_offset <= largest - 2 - length) [[likely]] return largest;
-    if (!s.may_reach_past_long() || body_offset + length + (length & 1) + 1 <= largest) return largest;
+    // Asked only where the rule's additions passed `largest` (error 6): -1, it stands.
+    if (!s.may_reach_past_long() || body_offset + length + (length & 1) + 1 <= largest) return -1;
     const DispatchRow& row = row_for(dispatch_table, any_other_id, chunk.header.id);
     const bool body_read = row.report != nullptr && row.report != report_other;
-    return s.reaches_past_long(held, body_read, header_end_site) ? s.largest_position() : largest;
+    return s.reaches_past_long(held, body_read, header_end_site) ? s.largest_position() : -1;
 }
 
 // The three sites of the rule's additions in its order (the body's end, its
@@ -97,8 +97,8 @@ constexpr AdditionSites addition_sites = sites_in_order(
                                         body_end(),
              next_byte(), pad_byte());
 std::int64_t next_position(ReportSession& s, HeldLines& held, const Chunk& c, std::int64_t at) {
-    return next_chunk_position(at, c.header.length.value(), reach(s, held, c, at), addition_sites);
-}
+    try { return next_chunk_position(at, c.header.length.value(), s.largest_position(), addition_sites); } catch (const RunTimeError& e) { if (e.number != error::overflow || reach(s, held, c, at) < 0) throw; }  // taken where it is raised: the walk's loop keeps its cost
+    return next_chunk_position(at, c.header.length.value(), s.largest_position(), addition_sites); }
 // The opening lines; the RIFF header is read before them.
 void print_opening_lines(ReportSession& s, const RiffHeader& riff) {
     s.put_blank_lines(2);

@@ -1,13 +1,16 @@
-// Chunk bodies declared once, as the file lays them out: each row is one field
-// with its offset, its label and the form of its report line. The same table
-// drives the reading and the printing (report_fields.hpp).
+// The report's lines of a chunk body: each row is one line, with the place
+// of the format's record (avi/records.hpp) it begins at, its label and the
+// form of its line. The same table drives the reading and the printing
+// (report_fields.hpp).
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <span>
 
+#include "avi/flags.hpp"
 #include "avi/fourcc.hpp"
+#include "avi/records.hpp"
 #include "output/label.hpp"
 
 namespace vornelix {
@@ -38,11 +41,20 @@ struct FlagNote {
 };
 
 struct FieldLine {
-    int offset;  // from the start of the body
+    int offset;  // from the start of the body: at(record, field)
     Label label;
     FieldForm form;
     std::span<const FlagNote> notes = {};
 };
+
+// Where a line begins in the record: at the field of this name, or at the
+// element `element` of an array field (a RECT's SHORTs, reserved DWORDs).
+template <std::size_t N>
+consteval int at(const RecordLayout<N>& record, Text field, std::size_t element = 0) {
+    const RecordField& f = record.field(field);
+    if (element >= elements_of(f.kind)) throw "no such element";
+    return static_cast<int>(f.offset + element * element_width(f.kind));
+}
 
 // The rows follow one another with no gap or overlap and fill `size` bytes.
 constexpr bool is_laid_out(std::span<const FieldLine> layout, int size) {
@@ -52,6 +64,20 @@ constexpr bool is_laid_out(std::span<const FieldLine> layout, int size) {
         next += width_of(row.form);
     }
     return next == size;
+}
+
+// The rows read the whole record, and every line begins and ends where a
+// field of it (or an element of one) begins or the record ends: no line
+// prints part of a field.
+template <std::size_t N>
+constexpr bool lines_on_fields(std::span<const FieldLine> layout, const RecordLayout<N>& record) {
+    if (!is_laid_out(layout, static_cast<int>(record.size))) return false;
+    for (const FieldLine& row : layout) {
+        const auto start = static_cast<std::size_t>(row.offset);
+        if (!record.is_boundary(start) || !record.is_boundary(start + width_of(row.form)))
+            return false;
+    }
+    return true;
 }
 
 // The index of the row with this label.

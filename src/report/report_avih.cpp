@@ -7,30 +7,30 @@ namespace vornelix {
 namespace {
 
 constexpr FlagNote main_header_flag_notes[] = {
-    {0x10, "  AVI has index"},
-    {0x20, "  Use AVI index"},
-    {0x100, "  Interleaved"},
-    {0x10000, "  AVI is capture file"},
-    {0x20000, "  AVI is Copyrighted"},
+    {avi_flags::has_index, "  AVI has index"},
+    {avi_flags::must_use_index, "  Use AVI index"},
+    {avi_flags::is_interleaved, "  Interleaved"},
+    {avi_flags::was_capture_file, "  AVI is capture file"},
+    {avi_flags::copyrighted, "  AVI is Copyrighted"},
 };
-
+constexpr auto& r = avi_records::main_header;
 constexpr FieldLine main_avi_header[] = {
-    {0, "Time delay between frames", FieldForm::long_value},  // microseconds per frame
-    {4, "AVI data rate ---------- ", FieldForm::long_value},   // maximum bytes per second
-    {8, "Reserved --------------- ", FieldForm::long_value},   // padding granularity
-    {12, "Flags ------------------ H", FieldForm::flags, main_header_flag_notes},
-    {16, "Number of frames ------- ", FieldForm::long_value},
-    {20, "Initial frames --------- ", FieldForm::long_value},
-    {24, "Data streams ----------- ", FieldForm::long_value},
-    {28, "Playback buffer size --- ", FieldForm::long_value},
-    {32, "Video width (Pixels) --- ", FieldForm::long_value},
-    {36, "Video hight (Pixels) --- ", FieldForm::long_value},
-    {40, "Time scale unit -------- ", FieldForm::long_value},  // the four reserved words
-    {44, "Playback data rate ----- ", FieldForm::long_value},
-    {48, "Starting time ---------- ", FieldForm::long_value},
-    {52, "AVI data CHUNK size ---- ", FieldForm::long_value},
+    {at(r, "dwMicroSecPerFrame"), "Time delay between frames", FieldForm::long_value},
+    {at(r, "dwMaxBytesPerSec"), "AVI data rate ---------- ", FieldForm::long_value},
+    {at(r, "dwPaddingGranularity"), "Reserved --------------- ", FieldForm::long_value},
+    {at(r, "dwFlags"), "Flags ------------------ H", FieldForm::flags, main_header_flag_notes},
+    {at(r, "dwTotalFrames"), "Number of frames ------- ", FieldForm::long_value},
+    {at(r, "dwInitialFrames"), "Initial frames --------- ", FieldForm::long_value},
+    {at(r, "dwStreams"), "Data streams ----------- ", FieldForm::long_value},
+    {at(r, "dwSuggestedBufferSize"), "Playback buffer size --- ", FieldForm::long_value},
+    {at(r, "dwWidth"), "Video width (Pixels) --- ", FieldForm::long_value},
+    {at(r, "dwHeight"), "Video hight (Pixels) --- ", FieldForm::long_value},
+    {at(r, "dwReserved", 0), "Time scale unit -------- ", FieldForm::long_value},
+    {at(r, "dwReserved", 1), "Playback data rate ----- ", FieldForm::long_value},
+    {at(r, "dwReserved", 2), "Starting time ---------- ", FieldForm::long_value},
+    {at(r, "dwReserved", 3), "AVI data CHUNK size ---- ", FieldForm::long_value},
 };
-static_assert(is_laid_out(main_avi_header, 56));
+static_assert(lines_on_fields(main_avi_header, r));
 
 }  // namespace
 

@@ -7,16 +7,16 @@
 #include "report/reporters.hpp"
 
 namespace vornelix {
-
 namespace {
 
+constexpr auto& r = avi_records::old_index_entry;
 constexpr FieldLine index_entry[] = {
-    {0, "Stream ID -------------- ", FieldForm::code},
-    {4, "Stream data  ----------- ", FieldForm::long_value},  // flags
-    {8, "Stream offset ---------- ", FieldForm::long_value},
-    {12, "Stream length ---------- ", FieldForm::long_value},
+    {at(r, "dwChunkId"), "Stream ID -------------- ", FieldForm::code},
+    {at(r, "dwFlags"), "Stream data  ----------- ", FieldForm::long_value},
+    {at(r, "dwOffset"), "Stream offset ---------- ", FieldForm::long_value},
+    {at(r, "dwSize"), "Stream length ---------- ", FieldForm::long_value},
 };
-static_assert(is_laid_out(index_entry, 16));
+static_assert(lines_on_fields(index_entry, r));
 
 // An entry's steps, located at these sites whichever way its lines go.
 constexpr CallSite entry_site = CallSite::current();

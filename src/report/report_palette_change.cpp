@@ -4,15 +4,15 @@
 #include "report/reporters.hpp"
 
 namespace vornelix {
-
 namespace {
 
+constexpr auto& r = avi_records::palette_change;
 constexpr FieldLine palette_change[] = {
-    {0, "Change palette entry --- ", FieldForm::byte_value},
-    {1, "Entries to change ------ ", FieldForm::byte_value},
-    {2, "Flags ------------------ ", FieldForm::integer_value},  // decimal, unlike a header's
+    {at(r, "bFirstEntry"), "Change palette entry --- ", FieldForm::byte_value},
+    {at(r, "bNumEntries"), "Entries to change ------ ", FieldForm::byte_value},
+    {at(r, "wFlags"), "Flags ------------------ ", FieldForm::integer_value},  // in decimal
 };
-static_assert(is_laid_out(palette_change, 4));
+static_assert(lines_on_fields(palette_change, r));
 
 constexpr std::size_t entry_count = row_of(palette_change, "Entries to change ------ ");
 static_assert(entry_count < std::size(palette_change));

@@ -4,23 +4,23 @@
 #include "report/reporters.hpp"
 
 namespace vornelix {
-
 namespace {
 
+constexpr auto& r = avi_records::bitmap_info_header;
 constexpr FieldLine bitmap_info_header[] = {
-    {0, "Header size ------------ ", FieldForm::long_value},
-    {4, "Image width ------------ ", FieldForm::long_value},
-    {8, "Image hight ------------ ", FieldForm::long_value},
-    {12, "Planes ----------------- ", FieldForm::integer_value},
-    {14, "Bits Per Pixel --------- ", FieldForm::integer_value},
-    {16, "Compression type ------- ", FieldForm::long_value},
-    {20, "Image size in bytes ---- ", FieldForm::long_value},
-    {24, "X pels per meter ------- ", FieldForm::long_value},
-    {28, "Y pels per meter ------- ", FieldForm::long_value},
-    {32, "Colours used ----------- ", FieldForm::long_value},
-    {36, "Colours important ------ ", FieldForm::long_value},
+    {at(r, "biSize"), "Header size ------------ ", FieldForm::long_value},
+    {at(r, "biWidth"), "Image width ------------ ", FieldForm::long_value},
+    {at(r, "biHeight"), "Image hight ------------ ", FieldForm::long_value},
+    {at(r, "biPlanes"), "Planes ----------------- ", FieldForm::integer_value},
+    {at(r, "biBitCount"), "Bits Per Pixel --------- ", FieldForm::integer_value},
+    {at(r, "biCompression"), "Compression type ------- ", FieldForm::long_value},
+    {at(r, "biSizeImage"), "Image size in bytes ---- ", FieldForm::long_value},
+    {at(r, "biXPelsPerMeter"), "X pels per meter ------- ", FieldForm::long_value},
+    {at(r, "biYPelsPerMeter"), "Y pels per meter ------- ", FieldForm::long_value},
+    {at(r, "biClrUsed"), "Colours used ----------- ", FieldForm::long_value},
+    {at(r, "biClrImportant"), "Colours important ------ ", FieldForm::long_value},
 };
-static_assert(is_laid_out(bitmap_info_header, 40));
+static_assert(lines_on_fields(bitmap_info_header, r));
 
 constexpr std::size_t colours_used = row_of(bitmap_info_header, "Colours used ----------- ");
 static_assert(colours_used < std::size(bitmap_info_header));

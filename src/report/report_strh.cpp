@@ -3,26 +3,26 @@
 #include "report/reporters.hpp"
 
 namespace vornelix {
-
 namespace {
 
+constexpr auto& r = avi_records::stream_header;
 constexpr FieldLine stream_header[] = {
-    {0, "Type ------------------- ", FieldForm::code},
-    {4, "Handler ---------------- ", FieldForm::code},
-    {8, "Flags ------------------ H", FieldForm::flags},
-    {12, "Reserved --------------- ", FieldForm::long_value},  // priority and language
-    {16, "Initial frame ---------- ", FieldForm::long_value},
-    {20, "Scale ------------------ ", FieldForm::long_value},
-    {24, "Rate ------------------- ", FieldForm::long_value},
-    {28, "Start ------------------ ", FieldForm::long_value},
-    {32, "Length ----------------- ", FieldForm::long_value},
-    {36, "Buffer size ------------ ", FieldForm::long_value},
-    {40, "Quality ---------------- ", FieldForm::long_value},
-    {44, "Sample size ------------ ", FieldForm::long_value},
-    {48, "Extra data 1 ----------- ", FieldForm::long_value},  // frame left and top
-    {52, "Extra data 2 ----------- ", FieldForm::long_value},  // frame right and bottom
+    {at(r, "fccType"), "Type ------------------- ", FieldForm::code},
+    {at(r, "fccHandler"), "Handler ---------------- ", FieldForm::code},
+    {at(r, "dwFlags"), "Flags ------------------ H", FieldForm::flags},
+    {at(r, "wPriority"), "Reserved --------------- ", FieldForm::long_value},  // and wLanguage
+    {at(r, "dwInitialFrames"), "Initial frame ---------- ", FieldForm::long_value},
+    {at(r, "dwScale"), "Scale ------------------ ", FieldForm::long_value},
+    {at(r, "dwRate"), "Rate ------------------- ", FieldForm::long_value},
+    {at(r, "dwStart"), "Start ------------------ ", FieldForm::long_value},
+    {at(r, "dwLength"), "Length ----------------- ", FieldForm::long_value},
+    {at(r, "dwSuggestedBufferSize"), "Buffer size ------------ ", FieldForm::long_value},
+    {at(r, "dwQuality"), "Quality ---------------- ", FieldForm::long_value},
+    {at(r, "dwSampleSize"), "Sample size ------------ ", FieldForm::long_value},
+    {at(r, "rcFrame", 0), "Extra data 1 ----------- ", FieldForm::long_value},  // left, top
+    {at(r, "rcFrame", 2), "Extra data 2 ----------- ", FieldForm::long_value},  // right, bottom
 };
-static_assert(is_laid_out(stream_header, 56));
+static_assert(lines_on_fields(stream_header, r));
 
 }  // namespace
 

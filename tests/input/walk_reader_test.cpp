@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <fcntl.h>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <sys/socket.h>
 #include <thread>
@@ -171,22 +172,25 @@ TEST(InputFile, OwnSocketIsReadThroughItsDescriptor) {
     int ends[2];
     ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
     const std::string bytes = file_bytes(200000);
+    std::optional<BinaryFile> file;
+    EXPECT_NO_THROW(
+        file.emplace(open_input("/dev/fd/" + std::to_string(ends[0]), nullptr, CallSite::current())));
+    if (!file) ::shutdown(ends[0], SHUT_RD);  // the writer's sends fail at once
     std::thread writer([&] {
         for (std::size_t sent = 0; sent < bytes.size();) {
-            const ssize_t k = ::write(ends[1], bytes.data() + sent, bytes.size() - sent);
+            const ssize_t k = ::send(ends[1], bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
             if (k <= 0) break;
             sent += static_cast<std::size_t>(k);
         }
         ::shutdown(ends[1], SHUT_WR);
     });
-    {
-        BinaryFile file(open_input("/dev/fd/" + std::to_string(ends[0]), nullptr,
-                                   CallSite::current()));
+    if (file) {
         EXPECT_EQ(::fcntl(ends[0], F_GETFL) & O_NONBLOCK, 0);
         std::string got(bytes.size() + 4, '?');
-        file.read_bytes(got.data(), got.size());
+        file->read_bytes(got.data(), got.size());
         EXPECT_TRUE(got == bytes + std::string(4, '\0'));
-        EXPECT_TRUE(file.at_end());
+        EXPECT_TRUE(file->at_end());
+        file.reset();
     }
     writer.join();
     ::close(ends[0]);

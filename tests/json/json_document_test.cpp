@@ -78,8 +78,8 @@ TEST(JsonDocument, EachFixtureShowsWhatItHolds) {
          {R"("fields":{"wFormatTag":65534,"nChannels":6,"nSamplesPerSec":48000,"nAvgBytesPerSec":576000,"nBlockAlign":12,"wBitsPerSample":16,"cbSize":22,)"
           R"("wValidBitsPerSample":16,"dwChannelMask":63,"SubFormat":"00000001-0000-0010-8000-00aa00389b71"}})",
           R"({"offset":212,"id":"strn","size":9,"text":"Surround"})",
-          // A stream type without a format of its own: by size only.
-          R"({"offset":306,"id":"strf","size":4}]})",
+          // A stream type without a format of its own: by its bytes.
+          R"({"offset":306,"id":"strf","size":4,"bytes":"61626364"}]})",
           "{\"offset\":330,\"id\":\"INAM\",\"size\":5,\"text\":\"T\xc3\xabst\"}",
           R"({"offset":344,"id":"ICMT","size":4,"text":"caf\u00e9"})",
           R"({"offset":356,"id":"\u001b[2J","size":1,"text":"x"})"}},
@@ -98,6 +98,19 @@ TEST(JsonDocument, EachFixtureShowsWhatItHolds) {
          {R"({"offset":0,"id":"RIFF","size":27,"type":"AVI ","chunks":[{"offset":12,"id":"LIST","size":100,"type":"movi",)"
           R"("chunks":[{"offset":24,"id":"01wb","size":3}],"missing":85}]},{"offset":36,"id":"JUNK","size":2}],)"
           R"("warnings":[{"offset":12,"message":"the chunk 'LIST' at offset 12 runs 85 bytes past the end of its list"}],"size":46})"}},
+        {"dv-and-unknown-headers",
+         {R"("id":"strf","size":32,"fields":{"dwDVAAuxSrc":1,"dwDVAAuxCtl":2,"dwDVAAuxSrc1":3,"dwDVAAuxCtl1":4,)"
+          R"("dwDVVAuxSrc":5,"dwDVVAuxCtl":6,"dwDVReserved":[7,8]}})",
+          R"("biCompression":"dvsd",)",
+          R"("biClrImportant":0,"dwDVAAuxSrc":1,"dwDVAAuxCtl":2,"dwDVAAuxSrc1":3,"dwDVAAuxCtl1":4,)"
+          R"("dwDVVAuxSrc":5,"dwDVVAuxCtl":6,"dwDVReserved":[7,8]},"palette_size":0})",
+          R"("id":"strd","size":3,"bytes":"01abff"})",
+          R"("id":"JUNK","size":2}]})",
+          R"("id":"abcd","size":257},)",
+          R"("id":"vedt","size":2,"bytes":"007f"}]})",
+          R"("id":"00dc","size":2},{"offset":)",
+          // An index beside the frames is decoded as one, never by its bytes.
+          R"("id":"ix00","size":2}]})", R"(holds 2 bytes, fewer than the 24 of an index header)"}},
         {"eight-bit-palette", {R"("biClrUsed":0,"biClrImportant":0},"palette_size":256})", R"("warnings":[])"}},
     };
     for (const Case& c : cases) {

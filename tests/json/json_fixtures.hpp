@@ -43,6 +43,13 @@ inline std::string extensible_wave_format() {
                          std::string("\x01\x00\x00\x00\x00\x00\x10\x00\x80\x00\x00\xaa\x00\x38\x9b\x71", 16)});
 }
 
+// A DVINFO whose fields are 1 to 8, in order.
+inline std::string dv_info() {
+    std::string info;
+    for (int i = 1; i <= 8; ++i) info += riff::le32(i);
+    return info;
+}
+
 inline std::string nested_lists(int depth) {
     std::string inner = riff::chunk("JUNK", "ab");
     for (int i = 0; i < depth; ++i) inner = riff::list("deep", inner);
@@ -51,6 +58,23 @@ inline std::string nested_lists(int depth) {
 
 inline std::vector<JsonFixture> json_fixtures() {
     std::vector<JsonFixture> fixtures;
+    // DV of type 1 (an iavs stream) and of type 2 (a dvsd bitmap header and
+    // the DVINFO after it); headers that nothing decodes, one of them too
+    // long to be shown; filler and frames, never read.
+    fixtures.push_back(
+        {"dv-and-unknown-headers",
+         riff::file(riff::list("hdrl",
+                               riff::list("strl", riff::strh({.type = "iavs", .handler = "dvsd"}) +
+                                                      riff::chunk("strf", dv_info())) +
+                                   riff::list("strl",
+                                              riff::strh({.type = "vids", .handler = "dvsd"}) +
+                                                  riff::chunk("strf", riff::strf_body({.compression = 0x64737664}) +
+                                                                          dv_info()) +
+                                                  riff::chunk("strd", "\x01\xab\xff") +
+                                                  riff::chunk("JUNK", "ab")) +
+                                   riff::chunk("abcd", std::string(257, 'x')) +
+                                   riff::chunk("vedt", std::string("\x00\x7f", 2))) +
+                    riff::list("movi", riff::chunk("00dc", "ab") + riff::chunk("ix00", "cd")))});
     fixtures.push_back({"two-frames", riff::two_frames_sample()});
     fixtures.push_back({"two-streams", riff::two_streams_sample()});
     // A frame whose size runs past its movi, then the RIFF's next chunk.

@@ -4,8 +4,10 @@
 // with the whole report kept in tests/expected/walk/.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <csignal>
 #include <fcntl.h>
-#include <optional>
 #include <regex>
 #include <string>
 #include <sys/socket.h>
@@ -386,35 +388,51 @@ enum class Carried { file, pipe, fifo };
 harness::RunResult report_carried(Carried way, const harness::TempDir& dir,
                                   const std::string& path) {
     if (way == Carried::file) return harness::run_program({"big.avi"}, dir.path());
-    std::optional<harness::FifoInput> fifo;
-    if (way == Carried::fifo) fifo.emplace(dir, "BIG.FIFO");
+    const std::string fifo = dir.path() + "/BIG.FIFO";
+    if (way == Carried::fifo) EXPECT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     harness::Program program(way == Carried::pipe
                                  ? harness::ProgramOptions{.args = {"/dev/stdin"},
                                                            .input = harness::Stream::pipe()}
                                  : harness::ProgramOptions{.args = {"BIG.FIFO"}, .cwd = dir.path()});
-    const int into = way == Carried::pipe ? program.input_pipe() : -1;
-    if (into >= 0) ::fcntl(into, F_SETPIPE_SZ, 1 << 20);  // fewer, larger reads: only the time
+    std::atomic<bool> ended{false};
     std::thread writer([&] {
+        // A program that stops reading early makes the writes fail, not
+        // the test end by SIGPIPE.
+        sigset_t pipe_signal;
+        sigemptyset(&pipe_signal);
+        sigaddset(&pipe_signal, SIGPIPE);
+        ::pthread_sigmask(SIG_BLOCK, &pipe_signal, nullptr);
+        int into = way == Carried::pipe ? program.input_pipe() : -1;
+        // The FIFO's writer: once the program has opened it, so that the
+        // writes fail when the program has gone.
+        while (into < 0 && !ended) {
+            into = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (into < 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        if (into < 0) return;
+        ::fcntl(into, F_SETFL, 0);
+        ::fcntl(into, F_SETPIPE_SZ, 1 << 20);  // fewer, larger reads: only the time
         const int from = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         std::string block(1 << 20, '\0');
-        for (ssize_t got; (got = ::read(from, block.data(), block.size())) > 0;) {
-            if (fifo) {
-                fifo->feed(std::string_view(block.data(), static_cast<std::size_t>(got)));
-                continue;
-            }
+        bool writing = true;
+        for (ssize_t got; writing && (got = ::read(from, block.data(), block.size())) > 0;) {
             for (std::string_view rest(block.data(), static_cast<std::size_t>(got)); !rest.empty();) {
                 const ssize_t n = ::write(into, rest.data(), rest.size());
-                if (n <= 0) break;
+                if (n <= 0) {
+                    writing = false;
+                    break;
+                }
                 rest.remove_prefix(static_cast<std::size_t>(n));
             }
         }
         ::close(from);
-        if (fifo)
-            fifo->close();
-        else
+        if (way == Carried::pipe)
             program.close_input_pipe();
+        else
+            ::close(into);
     });
     harness::ProgramResult result = program.wait();
+    ended = true;
     writer.join();
     return result;
 }
