@@ -21,7 +21,10 @@
 #include "app/start_up_failure.hpp"
 #include "app/terminal_sharing.hpp"
 #include "app/unheard_break.hpp"
+#include "avi/findings_beside.hpp"
+#include "core/locale_charset.hpp"
 #include "core/run_time_error.hpp"
+#include "input/walk_reader.hpp"
 #include "keys/ending_signals.hpp"
 #include "output/fd_sink.hpp"
 #include "output/output_buffer.hpp"
@@ -32,6 +35,22 @@
 #include "report/run_report.hpp"
 
 namespace {
+
+// The findings walk beside the report, over its own reads of the same regular
+// file; none when no descriptor or thread can be had, which the report does
+// not need.
+std::unique_ptr<vornelix::FindingsBeside> findings_beside_report(int fd) {
+    using namespace vornelix;
+    static const bool utf8 = locale_is_utf8();
+    const int own = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (own < 0) return nullptr;
+    try {
+        return std::make_unique<FindingsBeside>(std::make_unique<HeaderReaderOf<WalkReader>>(
+            std::make_unique<WalkReader>(ByteWindow(own, InputKind::regular_file))), utf8);
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
 
 // On the console the keys act on what the screen shows: the report holds
 // back no more than this, so after Ctrl+S, Ctrl+C or Ctrl+P is read only a
@@ -70,6 +89,7 @@ int main(int argc, char** argv) {
     BufferedOutput output;
     std::unique_ptr<LineWriter> writer;
     std::unique_ptr<ReportInput> input;
+    std::unique_ptr<FindingsBeside> findings;
     try {
         FileName name = file_name_from_tail(command_tail(argc, argv));
         restore_terminal_on_ending_signals();
@@ -89,10 +109,15 @@ int main(int argc, char** argv) {
         // Whether the file is the terminal is known only from the descriptor
         // opened: the keys are read once that is settled.
         ProcessKeyboard& keys = *keyboard;
+        const bool tell_findings = setup.output_redirected;
         input = std::make_unique<ReportInput>(ReportInput{
-            std::move(name), [&keys](const FileName& file, CallSite where, BreakWatch& breaks) {
+            std::move(name), [&keys, &findings, tell_findings](const FileName& file, CallSite where,
+                                                             BreakWatch& breaks) {
                 BinaryFile opened = open_binary(file, &breaks, where);
                 keys.watch.input_opened(is_controlling_terminal(opened.descriptor()));
+                // The findings of a regular file, told after a redirected report.
+                if (tell_findings && opened.regular_file_size() >= 0)
+                    findings = findings_beside_report(opened.descriptor());
                 return opened;
             }});
         input->output_fd = report.fd;
@@ -120,9 +145,10 @@ int main(int argc, char** argv) {
     if (ending.reason == EndingReason::run_time_error && setup.output_redirected)
         tell_report_error_on_standard_error(input->name, argc - 1, ending.error_number);
     if (ending.reason == EndingReason::input_is_output) tell_input_is_output(input->name.typed);
-    if (ending.reason == EndingReason::normal_end && setup.output_redirected) {
+    if (findings && ending.reason != EndingReason::normal_end) findings->stop();
+    if (findings && findings->wait() == 0 && ending.reason == EndingReason::normal_end) {
         try {
-            tell_damage_on_standard_error(input->name.typed, session.findings());
+            tell_findings_on_standard_error(input->name.typed, findings->check().findings);
         } catch (const std::bad_alloc&) {
             // No memory for the lines: the report stands as it is.
         }

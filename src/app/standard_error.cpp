@@ -1,5 +1,6 @@
 #include "app/standard_error.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <new>
@@ -7,6 +8,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "avi/finding_codes.hpp"
 #include "core/locale_charset.hpp"
 #include "core/quoted_name.hpp"
 #include "core/run_time_error.hpp"
@@ -23,16 +25,6 @@ namespace {
 std::string shown(std::string_view name) {
     static const bool utf8 = locale_is_utf8();
     return quoted_name(name, utf8);
-}
-
-std::string count_of(std::int64_t count, const char* one, const char* many) {
-    return std::to_string(count) + " " + (count == 1 ? one : many);
-}
-
-// A chunk as a warning names it; its id is quoted as a name is.
-std::string chunk_named(const ChunkSeen& chunk) {
-    return "chunk " + shown(field_text(chunk.id)) + " at offset " +
-           std::to_string(chunk.header_offset) + " (length " + std::to_string(chunk.length) + ")";
 }
 
 std::string error_line(std::string_view shown_name, int number) {
@@ -89,29 +81,42 @@ void tell_input_is_output(std::string_view typed_name) {
     }
 }
 
-void tell_damage_on_standard_error(std::string_view typed_name, const WalkFindings& found) {
-    const std::int64_t size = found.file_size();
-    std::vector<std::string> texts;
-    if (const auto& chunk = found.first_past_end()) {
-        const std::int64_t missing = chunk->header_offset + 8 + chunk->length - size;
-        texts.push_back(chunk_named(*chunk) + " runs past the end of the file, " +
-                        count_of(missing, "byte", "bytes") + " missing; " +
-                        count_of(found.chunks_past_end(), "chunk runs", "chunks run") +
-                        " past the end");
+std::string findings_lines(std::string_view typed_name, const FileFindings& found) {
+    const std::string prefix = "vornelix: " + shown(typed_name) + ": ";
+    const std::vector<Finding> held = found.in_offset_order();
+    // Each code's line, in the order of their first offsets.
+    std::vector<std::pair<std::uint64_t, std::string>> told_lines;
+    std::uint64_t told = 0;
+    for (const FindingCodeRow& row : finding_codes) {
+        const CodeTally& tally = found.tally(row.code);
+        if (row.severity != Severity::error || tally.found == 0) continue;
+        // The first held finding of the code tells its words; past the
+        // listed ones, the code's meaning does.
+        std::string text(row.meaning);
+        for (const Finding& finding : held)
+            if (finding.code == row.code) {
+                text = finding.text;
+                break;
+            }
+        told_lines.emplace_back(
+            tally.first_offset,
+            prefix + "warning: offset " + std::to_string(tally.first_offset) + ": " + text + " [" +
+                std::string(row.name) +
+                (tally.found > 1 ? ", " + std::to_string(tally.found) + " in all" : "") + "]\n");
+        told += tally.found;
     }
-    if (const auto& offset = found.cut_header())
-        texts.push_back("the file ends inside the chunk header at offset " +
-                        std::to_string(*offset) + ", " +
-                        count_of(size - *offset, "byte", "bytes") + " into it");
-    if (const auto& chunk = found.stopped_at())
-        texts.push_back("the walk stopped after " + chunk_named(*chunk) + " and left " +
-                        count_of(size - chunk->header_offset - 8, "byte", "bytes") +
-                        " of the file unread");
-    if (texts.empty()) return;
+    std::stable_sort(told_lines.begin(), told_lines.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     std::string lines;
-    for (const std::string& text : texts)
-        lines += "vornelix: " + shown(typed_name) + ": warning: " + text + "\n";
-    tell_on_standard_error(lines);
+    for (const auto& [offset, line] : told_lines) lines += line;
+    if (told > 0 && found.total() > told)
+        lines += prefix + "(vornelix --check " + shown(typed_name) + " tells all)\n";
+    return lines;
+}
+
+void tell_findings_on_standard_error(std::string_view typed_name, const FileFindings& found) {
+    const std::string lines = findings_lines(typed_name, found);
+    if (!lines.empty()) tell_on_standard_error(lines);
 }
 
 }  // namespace vornelix

@@ -9,7 +9,7 @@
 #include "avi/fourcc.hpp"
 #include "core/file_fields.hpp"
 #include "input/file_name.hpp"
-#include "report/walk_findings.hpp"
+#include "avi/file_findings.hpp"
 
 namespace vornelix {
 
@@ -36,8 +36,11 @@ void tell_report_error_on_standard_error(const FileName& name, int arguments, in
 void tell_input_is_output(std::string_view typed_name);
 
 // A damaged regular file's report looks like a whole file's and ends with
-// status 0: after a redirected report, one warning line for each kind of
-// damage the walk saw, each with its 0-based byte offset.
-void tell_damage_on_standard_error(std::string_view typed_name, const WalkFindings& found);
+// status 0: after a redirected report, one warning line for each code of
+// error severity the findings hold, with its first 0-based offset and how
+// often it was found, and, when they hold more, the hint that --check tells
+// all.
+std::string findings_lines(std::string_view typed_name, const FileFindings& found);
+void tell_findings_on_standard_error(std::string_view typed_name, const FileFindings& found);
 
 }  // namespace vornelix

@@ -69,7 +69,7 @@ inline constexpr std::array<FindingCodeRow, finding_code_count> finding_codes{{
     {FindingCode::pad_missing, "pad-missing", codes_table::W,
      "an odd-length chunk is not followed by its pad byte"},
     {FindingCode::header_short, "header-short", codes_table::W,
-     "an avih, strh, dmlh or OpenDML index header is shorter than its fields"},
+     "an avih, strh, vprp, dmlh or OpenDML index header is shorter than its fields, or a vprp holds fewer field descriptions than it promises"},
     {FindingCode::format_short, "format-short", codes_table::W,
      "a strf is shorter than its type needs (BITMAPINFOHEADER 40, WAVEFORMATEX 16, "
      "EXTENSIBLE 40, DVINFO 32)"},

@@ -40,12 +40,11 @@ FourCC fourcc_at(const char* at) {
     return code;
 }
 
-// An id inside a finding's text, quoted as a name is, with every byte of 80h
-// and above escaped: the same text whatever the locale, and in every view.
-std::string quoted_id(std::uint32_t id) {
+// An id inside a finding's text, quoted as a name is.
+std::string quoted_id(std::uint32_t id, bool utf8) {
     const char bytes[4] = {static_cast<char>(id), static_cast<char>(id >> 8),
                            static_cast<char>(id >> 16), static_cast<char>(id >> 24)};
-    return quoted_name(Text(bytes, 4), false);
+    return quoted_name(Text(bytes, 4), utf8);
 }
 
 std::string count_of(std::uint64_t n, const char* one, const char* many) {
@@ -158,6 +157,7 @@ private:
     void read_strh(std::uint64_t offset, std::uint32_t size, std::uint64_t end);
     void read_strf(std::uint64_t offset, std::uint32_t size, std::uint64_t end);
     void read_dmlh(std::uint64_t offset, std::uint32_t size, std::uint64_t end);
+    void read_vprp(std::uint64_t offset, std::uint32_t size, std::uint64_t end);
     void read_palette_change(std::uint64_t offset, std::uint32_t size, std::uint64_t end);
     void read_idx1(std::uint64_t offset, std::uint32_t size, std::uint64_t end);
     void read_opendml_index(std::uint64_t offset, std::uint32_t id, std::uint32_t size,
@@ -182,6 +182,8 @@ private:
             if (open_[i - 1].kind == ListKind::movi) return true;
         return false;
     }
+
+    std::string quote(std::uint32_t id) const { return quoted_id(id, check_.utf8); }
 
     HeaderReader& file_;
     FileCheck& check_;
@@ -249,11 +251,24 @@ bool Walk::walk_top_level() {
                      count_of(header.size(), "byte", "bytes") + " into it",
                  1, header.size());
             file_.take(header.size());
-            ended_ = true;
+            if (header.size() < header_size) {
+                ended_ = true;
+                return false;
+            }
+            // The RIFF runs past the end too.
+            const RunningChunk riff{at, avi_ids::riff, at + header_size + le32(header.data() + 4)};
+            file_ended(&riff);
             return false;
         }
         const std::uint32_t size = le32(header.data() + 4);
         file_.take(header_size);
+        if (size < list_type_size) {
+            find(FindingCode::list_too_short, at,
+                 "the RIFF (length " + std::to_string(size) + ") is too short for its type");
+            if (file_.skip(size) < size) file_ended();
+            else if (size % 2 == 1) step_over_pad(at + header_size + size, UINT64_MAX);
+            return !ended_;
+        }
         open_list(at, avi_ids::riff, size, UINT64_MAX);
         return true;
     }
@@ -299,25 +314,28 @@ void Walk::walk_in_list() {
     std::uint64_t end = declared_end;
     if (declared_end > list.end) {
         find(FindingCode::chunk_past_parent, at,
-             "the chunk " + quoted_id(id) + " (length " + std::to_string(size) + ") runs " +
+             "the chunk " + quote(id) + " (length " + std::to_string(size) + ") runs " +
                  count_of(declared_end - list.end, "byte", "bytes") + " past the end of its " +
-                 quoted_id(list.id) + " at offset " + std::to_string(list.offset),
+                 quote(list.id) + " at offset " + std::to_string(list.offset),
              1, declared_end - list.end);
         end = list.end;
     }
     if (id == avi_ids::list || id == avi_ids::riff) {
         if (size < 4 || end - at < list_header_size) {
             find(FindingCode::list_too_short, at,
-                 "the " + quoted_id(id) + " (length " + std::to_string(size) +
+                 "the " + quote(id) + " (length " + std::to_string(size) +
                      ") is too short for its type");
             file_.take(header_size);
-            if (file_.skip(end - at - header_size) < end - at - header_size) return file_ended();
+            const RunningChunk running{at, id, declared_end};
+            if (file_.skip(end - at - header_size) < end - at - header_size) return file_ended(&running);
+            if (end == declared_end && size % 2 == 1) step_over_pad(end, list.end);
             return;
         }
         const Text with_type = file_.look(list_header_size);
         if (with_type.size() < list_header_size) {
             file_.take(with_type.size());
-            return file_ended();
+            const RunningChunk running{at, id, declared_end};
+            return file_ended(&running);
         }
         file_.take(header_size);
         return open_list(at, id, size, end);
@@ -341,7 +359,7 @@ void Walk::open_list(std::uint64_t offset, std::uint32_t id, std::uint32_t size,
         list.kind = ListKind::riff;
         if (riffs_ == 0 && type != avi_ids::avi) {
             find(FindingCode::not_avi, offset,
-                 "the RIFF's form type is " + quoted_id(type) + ", not 'AVI '");
+                 "the RIFF's form type is " + quote(type) + ", not 'AVI '");
             stopped_ = true;
             return;
         }
@@ -361,7 +379,7 @@ void Walk::open_list(std::uint64_t offset, std::uint32_t id, std::uint32_t size,
     if (in_movi()) ledger_.add(offset, id, size, true);
     if (depth_ == deepest_checked_list) {
         find(FindingCode::nesting_too_deep, offset,
-             "the " + quoted_id(id) + " " + quoted_id(type) + " is nested deeper than " +
+             "the " + quote(id) + " " + quote(type) + " is nested deeper than " +
                  std::to_string(deepest_checked_list) + " lists and is not entered");
         const std::uint64_t body = list.end - file_.position();
         if (file_.skip(body) < body) file_ended();
@@ -394,8 +412,8 @@ void Walk::close_list() {
     if (list.pad_count > 0)
         find(FindingCode::pad_missing, list.pad_first,
              count_of(list.pad_count, "odd-length chunk is", "odd-length chunks are") +
-                 " not followed by a pad byte in the " + quoted_id(list.id) + " " +
-                 quoted_id(list.type) + " at offset " + std::to_string(list.offset) +
+                 " not followed by a pad byte in the " + quote(list.id) + " " +
+                 quote(list.type) + " at offset " + std::to_string(list.offset) +
                  "; the next header stands one byte early",
              list.pad_count);
     if (list.unknown_count > 0)
@@ -444,7 +462,7 @@ void Walk::file_ended(const RunningChunk* chunk) {
     if (!outermost) return;
     const std::uint64_t missing = outermost->declared_end - at;
     find(FindingCode::chunk_past_end, outermost->offset,
-         "the chunk " + quoted_id(outermost->id) + " (length " +
+         "the chunk " + quote(outermost->id) + " (length " +
              std::to_string(outermost->declared_end - outermost->offset - header_size) +
              ") runs past the end of the file, " + count_of(missing, "byte", "bytes") +
              " missing; " + count_of(count, "chunk runs", "chunks run") + " past the end",
@@ -506,7 +524,7 @@ bool Walk::step_over_zero_run(std::uint64_t at, std::uint64_t end) {
                      " where a chunk header should, up to the end of " +
                      (file_end || depth_ == 0
                           ? std::string("the file")
-                          : "the " + quoted_id(open_[depth_ - 1].id) + " at offset " +
+                          : "the " + quote(open_[depth_ - 1].id) + " at offset " +
                                 std::to_string(open_[depth_ - 1].offset)),
                  1, run);
             if (file_end) file_ended();
@@ -531,6 +549,8 @@ void Walk::walk_chunk(std::uint64_t offset, std::uint32_t id, std::uint32_t size
         read_strh(offset, size, end);
     else if (id == avi_ids::strf && list.kind == ListKind::strl)
         read_strf(offset, size, end);
+    else if (id == avi_ids::vprp && list.kind == ListKind::strl)
+        read_vprp(offset, size, end);
     else if (id == avi_ids::dmlh && list.kind == ListKind::odml && !has_dmlh_)
         read_dmlh(offset, size, end);
     else if (id == avi_ids::idx1)
@@ -685,6 +705,26 @@ void Walk::read_dmlh(std::uint64_t offset, std::uint32_t size, std::uint64_t end
     dmlh_total_frames_ = static_cast<std::uint32_t>(field_of(bytes, total));
 }
 
+void Walk::read_vprp(std::uint64_t offset, std::uint32_t size, std::uint64_t end) {
+    // Its fields, then nbFieldPerFrame field descriptions.
+    constexpr const auto& vprp = records::video_properties;
+    constexpr std::uint64_t field_size = records::video_field_description.size;
+    const Text bytes = look_body(vprp.size, end);
+    if (size < vprp.size) {
+        find(FindingCode::header_short, offset,
+             "the vprp holds " + count_of(size, "byte", "bytes") + ", fewer than its " +
+                 std::to_string(vprp.size));
+        return;
+    }
+    if (bytes.size() < vprp.size) return;
+    const std::uint64_t promised = field_of(bytes, vprp.field("nbFieldPerFrame"));
+    const std::uint64_t held = (size - vprp.size) / field_size;
+    if (held < promised)
+        find(FindingCode::header_short, offset,
+             "the vprp's nbFieldPerFrame is " + std::to_string(promised) + "; it holds " +
+                 count_of(held, "whole field description", "whole field descriptions"));
+}
+
 void Walk::read_palette_change(std::uint64_t offset, std::uint32_t size, std::uint64_t end) {
     constexpr const auto& change = records::palette_change;
     const Text bytes = look_body(change.size, end);
@@ -727,7 +767,7 @@ void Walk::tell_dangling(const DanglingTally& tally, std::uint64_t index_offset,
                          std::uint32_t index_id) {
     if (tally.count == 0) return;
     find(FindingCode::index_entry_dangling, tally.first,
-         count_of(tally.count, "entry", "entries") + " of the " + quoted_id(index_id) +
+         count_of(tally.count, "entry", "entries") + " of the " + quote(index_id) +
              " at offset " + std::to_string(index_offset) +
              (tally.count == 1 ? " names" : " name") +
              " no chunk of its id and length at its offset",
@@ -794,7 +834,7 @@ void Walk::read_opendml_index(std::uint64_t offset, std::uint32_t id, std::uint3
     const Text header = look_body(index_header_size, end);
     if (size < index_header_size) {
         find(FindingCode::header_short, offset,
-             "the " + quoted_id(id) + " holds " + count_of(size, "byte", "bytes") +
+             "the " + quote(id) + " holds " + count_of(size, "byte", "bytes") +
                  ", fewer than the " + std::to_string(index_header_size) + " of an index header");
         return;
     }
@@ -815,9 +855,9 @@ void Walk::read_opendml_index(std::uint64_t offset, std::uint32_t id, std::uint3
                                : sub_type == avi_flags::index_of_fields ? records::field_index_entry.size
                                                                         : records::standard_index_entry.size;
     const std::uint64_t stride = longs_per_entry * 4;
-    if (stride < needed || stride > file_.look_limit()) {
+    if (stride < needed) {
         find(FindingCode::index_stride, offset,
-             "the " + quoted_id(id) + " has entries of " + count_of(stride, "byte", "bytes") +
+             "the " + quote(id) + " has entries of " + count_of(stride, "byte", "bytes") +
                  " (wLongsPerEntry), not the " + std::to_string(needed) + " its type needs");
         return;
     }
@@ -827,8 +867,9 @@ void Walk::read_opendml_index(std::uint64_t offset, std::uint32_t id, std::uint3
     for (; given < in_use; ++given) {
         if (end - file_.position() < stride) break;
         const std::uint64_t at = file_.position();
-        const Text entry = file_.look(static_cast<std::size_t>(stride));
-        if (entry.size() < stride) break;
+        // The fields an entry needs; the rest of its stride is stepped over.
+        const Text entry = file_.look(needed);
+        if (entry.size() < needed) break;
         if (type == avi_flags::index_of_indexes) {
             if (super_entries_.size() < held_super_entries)
                 super_entries_.push_back(
@@ -852,11 +893,12 @@ void Walk::read_opendml_index(std::uint64_t offset, std::uint32_t id, std::uint3
                 dangling.first = at;
             }
         }
-        file_.take(static_cast<std::size_t>(stride));
+        file_.take(needed);
+        if (file_.skip(stride - needed) < stride - needed) break;
     }
     if (given < in_use && end - file_.position() < stride && end <= file_.position() + stride)
         find(FindingCode::index_cut, offset,
-             "the " + quoted_id(id) + " has nEntriesInUse " + std::to_string(in_use) +
+             "the " + quote(id) + " has nEntriesInUse " + std::to_string(in_use) +
                  "; it holds " + count_of(given, "whole entry", "whole entries"));
     tell_dangling(dangling, offset, id);
 }
@@ -896,10 +938,10 @@ void Walk::check_super_entries() {
             (entry.size == chunk->size + header_size || entry.size == chunk->size))
             continue;
         find(FindingCode::super_index_dangling, entry.at,
-             "the indx entry for " + quoted_id(entry.chunk_id) + " names " +
+             "the indx entry for " + quote(entry.chunk_id) + " names " +
                  (chunk == index_chunks_.end()
                       ? "no ix## chunk at offset " + std::to_string(entry.offset)
-                      : "the " + quoted_id(chunk->id) + " at offset " +
+                      : "the " + quote(chunk->id) + " at offset " +
                             std::to_string(entry.offset) + " with the size " +
                             std::to_string(entry.size) + ", not its " +
                             std::to_string(chunk->size + header_size)));
@@ -969,11 +1011,11 @@ void Walk::check_counts() {
             find(FindingCode::stream_length_mismatch, stream.strh_offset,
                  "the strh of stream " + std::to_string(n) + " has dwLength " +
                      std::to_string(stream.length) + "; the file holds " +
-                     std::to_string(stream.counted_length()) +
-                     (stream.is_video() ? " frames"
+                     (stream.is_video() ? count_of(stream.counted_length(), "frame", "frames")
                       : stream.is_audio() && stream.sample_size > 0
-                          ? " samples of " + std::to_string(stream.sample_size) + " bytes"
-                          : " chunks") +
+                          ? count_of(stream.counted_length(), "sample", "samples") + " of " +
+                                std::to_string(stream.sample_size) + " bytes"
+                          : count_of(stream.counted_length(), "chunk", "chunks")) +
                      " of it");
         if (stream.suggested_buffer > 0 && stream.suggested_buffer < stream.largest)
             find(FindingCode::buffer_too_small, stream.strh_offset,

@@ -16,6 +16,10 @@ struct FileCheck {
     FileFindings findings;
     std::vector<StreamSummary> streams;
     std::uint64_t size = 0;  // the bytes the walk saw: the file's, read to its end
+    // Set before the walk: ids in the findings' texts keep valid UTF-8, as
+    // names on standard error do where the locale reads it; else every byte
+    // of 80h and above is quoted.
+    bool utf8 = false;
 };
 
 // Lists nested deeper than this are given by their header and not entered.

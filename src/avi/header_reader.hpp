@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "core/file_fields.hpp"
 
@@ -23,13 +24,17 @@ public:
     // Steps over n bytes; gives how many the file held.
     virtual std::uint64_t skip(std::uint64_t n) = 0;
     virtual std::size_t look_limit() const = 0;
+    // The walk will read no more: a reader fed from elsewhere stops holding.
+    virtual void walk_done() {}
 };
 
-// Any reader with the same operations (the input layer's forward file).
+// Any reader with the same operations (the input layer's walk reader); owns
+// it or not.
 template <class File>
 class HeaderReaderOf final : public HeaderReader {
 public:
     explicit HeaderReaderOf(File& file) : file_(file) {}
+    explicit HeaderReaderOf(std::unique_ptr<File> file) : owned_(std::move(file)), file_(*owned_) {}
     std::uint64_t position() const override { return file_.position(); }
     Text look(std::size_t n) override { return file_.look(n); }
     void take(std::size_t n) override { file_.take(n); }
@@ -37,6 +42,7 @@ public:
     std::size_t look_limit() const override { return File::largest_look; }
 
 private:
+    std::unique_ptr<File> owned_;
     File& file_;
 };
 

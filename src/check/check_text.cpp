@@ -36,6 +36,9 @@ std::string verdict_of(const FileFindings& findings) {
 }
 
 CheckEnd check_path(const std::string& path, FileCheck& check, int output_fd) {
+    // Ids as the lines on standard error quote names.
+    static const bool utf8 = locale_is_utf8();
+    check.utf8 = utf8;
     try {
         WalkReader file(open_input(path, nullptr, CallSite::current()));
         if (file.is_output_file(output_fd)) return {false, 0, false, true};

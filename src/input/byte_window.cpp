@@ -75,6 +75,7 @@ ByteWindow& ByteWindow::operator=(ByteWindow&& other) noexcept {
         awaiting_writer_ = other.awaiting_writer_;
         ended_ = other.ended_;
         dont_wait_by_call_ = other.dont_wait_by_call_;
+        tap_ = other.tap_;
     }
     return *this;
 }
@@ -161,6 +162,7 @@ ByteWindow::Fill ByteWindow::fill_from_device(std::int64_t needed, const CallSit
             return Fill::ended;
         }
         size_ += static_cast<std::size_t>(k);
+        if (tap_) tap_->bytes_read(Text(reinterpret_cast<const char*>(free), static_cast<std::size_t>(k)));
         return Fill::more;
     }
 }

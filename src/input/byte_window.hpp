@@ -13,6 +13,7 @@
 
 #include "core/break_notice.hpp"
 #include "core/call_site.hpp"
+#include "core/read_tap.hpp"
 
 namespace vornelix {
 
@@ -99,6 +100,9 @@ public:
     // over by a dup): it stays blocking for them, and each read asks not to
     // wait instead.
     void read_without_waiting_by_call() { dont_wait_by_call_ = true; }
+    // A stream's or a device's bytes, as they are read, are also given to
+    // `tap` (null: to none). A regular file is read at offsets, not in order.
+    void copy_reads_to(ReadTap* tap) { tap_ = tap; }
 
     // Closes the descriptor: a failure is error 57, 70 or 75 as the host
     // tells it, for a device or a file.
@@ -133,6 +137,7 @@ private:
     bool awaiting_writer_ = false;
     bool ended_ = false;  // a stream or a device whose read has given 0
     bool dont_wait_by_call_ = false;
+    ReadTap* tap_ = nullptr;
 };
 
 }  // namespace vornelix

@@ -27,6 +27,9 @@ public:
     std::uint64_t position() const { return static_cast<std::uint64_t>(offset_); }
     // The descriptor opened.
     int descriptor() const { return window_.descriptor(); }
+    InputKind kind() const { return window_.kind(); }
+    // A stream's or a device's bytes, as they are read, also go to `tap`.
+    void copy_reads_to(ReadTap* tap) { window_.copy_reads_to(tap); }
     // Whether the file is the one `output_fd` writes into (input/output_file.hpp).
     bool is_output_file(int output_fd) const {
         return vornelix::is_output_file(window_.descriptor(), output_fd);

@@ -43,8 +43,8 @@ private:
     std::uint64_t left_;
 };
 
-// What a decoder is given: the chunk, its body, where its fields go, where its
-// faults go.
+// What a decoder is given: the chunk, its body, where its fields go, where
+// the document's notes on it go (what is wrong in the file is the findings').
 struct DecodedChunk {
     std::uint64_t offset;  // of the chunk's header
     const char* id;        // its four bytes
@@ -53,9 +53,9 @@ struct DecodedChunk {
     JsonWriter& json;
     DocumentWarnings& warnings;
 
-    // "<id> at offset <offset>: <what>" as a warning.
-    void warn(const std::string& what) const {
-        warnings.add(offset, chunk_at(id, offset) + " " + what);
+    // "<id> at offset <offset> <what>" as a note of the document's, with its code.
+    void note(Text code, const std::string& what) const {
+        warnings.add(offset, chunk_at(id, offset) + " " + what, code, "info");
     }
 };
 

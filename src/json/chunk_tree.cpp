@@ -101,7 +101,6 @@ public:
 private:
     std::uint64_t parent_end() const { return depth_ == 0 ? no_end : open_[depth_ - 1].end; }
     const char* parent_type() const { return depth_ == 0 ? nullptr : open_[depth_ - 1].type; }
-    void warn(std::uint64_t offset, const std::string& what) { warnings_.add(offset, what); }
 
     // The bytes before the parent's end that make no chunk header.
     void step_over_scrap(std::uint64_t at, std::uint64_t n);
@@ -192,11 +191,7 @@ bool Walk::walk_leaf_run(std::uint64_t at, std::uint64_t end) {
     return next != held.data();
 }
 
-void Walk::step_over_scrap(std::uint64_t at, std::uint64_t n) {
-    warn(at, "the " + std::to_string(n) + " bytes at offset " + std::to_string(at) +
-                 " are too few for a chunk header and are stepped over");
-    file_.skip(n);
-}
+void Walk::step_over_scrap(std::uint64_t, std::uint64_t n) { file_.skip(n); }
 
 void Walk::begin_chunk(const OpenChunk& chunk, std::uint32_t size) {
     json_.begin_object();
@@ -214,8 +209,6 @@ void Walk::walk_list(const OpenChunk& header, std::uint32_t size) {
     const std::uint64_t body = chunk.end - chunk.offset - header_size;
     const Text type = file_.look(body < type_size ? static_cast<std::size_t>(body) : type_size);
     if (type.size() < type_size) {
-        if (size < type_size)
-            warn(chunk.offset, chunk_at(chunk.id, chunk.offset) + " is too short for its type");
         file_.skip(type.size());
         finish(chunk);
         return;
@@ -225,8 +218,6 @@ void Walk::walk_list(const OpenChunk& header, std::uint32_t size) {
     json_.key("type");
     json_.byte_string(Text(chunk.type, 4));
     if (depth_ == deepest_list) {
-        warn(chunk.offset, chunk_at(chunk.id, chunk.offset) + " is nested deeper than " +
-                               std::to_string(deepest_list) + " lists and is not entered");
         file_.skip(chunk.end - file_.position());
         finish(chunk);
         return;
@@ -250,9 +241,6 @@ void Walk::finish(const OpenChunk& chunk) {
         const std::uint64_t missing = chunk.declared_end - reached;
         json_.key("missing");
         json_.number(missing);
-        warn(chunk.offset, chunk_at(chunk.id, chunk.offset) + " runs " + std::to_string(missing) +
-                               (reached < chunk.end ? " bytes past the end of the file"
-                                                    : " bytes past the end of its list"));
     }
     json_.end_object();
     if (chunk.odd && reached == chunk.declared_end && reached < parent_end()) file_.skip(1);

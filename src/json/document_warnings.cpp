@@ -21,30 +21,27 @@ std::string chunk_at(const char* id, std::uint64_t offset) {
     return text + "' at offset " + std::to_string(offset);
 }
 
-void DocumentWarnings::add(std::uint64_t offset, std::string message) {
+void DocumentWarnings::add(std::uint64_t offset, std::string message, Text code, Text severity) {
     if (held_.size() == listed) {
         ++not_listed_;
         return;
     }
-    held_.push_back({offset, std::move(message)});
+    held_.push_back({offset, std::move(message), code, severity});
 }
 
-void DocumentWarnings::write(JsonWriter& json) const {
-    json.key("warnings");
-    json.begin_array();
-    for (const Warning& warning : held_) {
-        json.begin_object();
-        json.key("offset");
-        json.number(warning.offset);
-        json.key("message");
-        json.text(warning.message);
-        json.end_object();
-    }
-    json.end_array();
-    if (not_listed_ > 0) {
-        json.key("warnings_not_listed");
-        json.number(not_listed_);
-    }
+void DocumentWarnings::write_one(JsonWriter& json, const Warning& warning) const {
+    json.begin_object();
+    json.key("offset");
+    json.number(warning.offset);
+    json.key("message");
+    json.text(warning.message);
+    json.key("code");
+    json.byte_string(warning.code);
+    json.key("severity");
+    json.byte_string(warning.severity);
+    json.key("count");
+    json.number(1);
+    json.end_object();
 }
 
 }  // namespace vornelix

@@ -63,20 +63,16 @@ void write_field(JsonWriter& json, const RecordField& field, const char* at) {
 }
 
 // Writes each field that `bytes` holds whole; gives how many bytes they took.
-// Fewer bytes than the fields before `first_optional` need (the record's
-// size when it has none) is a warning.
+// A header shorter than its fields is the findings' to tell.
 template <std::size_t N>
 std::size_t write_fields(const DecodedChunk& chunk, Text bytes, const RecordLayout<N>& record,
-                         std::size_t needed) {
+                         std::size_t) {
     std::size_t at = 0;
     for (const RecordField& field : record) {
         if (bytes.size() < field.end()) break;
         write_field(chunk.json, field, bytes.data() + field.offset);
         at = field.end();
     }
-    if (bytes.size() < needed)
-        chunk.warn("holds " + std::to_string(bytes.size()) + " bytes, fewer than the " +
-                   std::to_string(needed) + " of its fields; the fields it holds are given");
     return at;
 }
 
@@ -122,7 +118,6 @@ void decode_bitmap_header(const DecodedChunk& chunk) {
     if (used < header.size) return chunk.json.end_object();
     // The colour table: biClrUsed colours, or for 8 bits or fewer and none
     // named, all 2^biBitCount; it follows the header of biSize bytes.
-    const std::uint64_t header_size = value_at(bytes, header.field("biSize"));
     const std::uint64_t bit_count = value_at(bytes, header.field("biBitCount"));
     const std::uint64_t used_colours = value_at(bytes, header.field("biClrUsed"));
     // DV of type 2: the stream's DVINFO follows its bitmap header.
@@ -133,11 +128,6 @@ void decode_bitmap_header(const DecodedChunk& chunk) {
     chunk.json.end_object();
     chunk.json.key("palette_size");
     chunk.json.number(colours);
-    const std::uint64_t held_after_header = chunk.size > header_size ? chunk.size - header_size : 0;
-    if (colours * 4 > held_after_header)
-        chunk.warn("its header and biClrUsed/biBitCount promise " + std::to_string(colours) +
-                   " palette colours; the chunk holds room for " +
-                   std::to_string(held_after_header / 4));
 }
 
 void decode_wave_format(const DecodedChunk& chunk) {
@@ -206,9 +196,6 @@ void decode_vprp(const DecodedChunk& chunk) {
     }
     chunk.json.end_array();
     chunk.json.end_object();
-    if (given < promised)
-        chunk.warn("nbFieldPerFrame is " + std::to_string(promised) + "; the chunk holds " +
-                   std::to_string(given) + " whole field descriptions");
 }
 
 void decode_dmlh(const DecodedChunk& chunk) {

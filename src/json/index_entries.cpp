@@ -67,19 +67,11 @@ void decode_idx1(const DecodedChunk& chunk) {
         chunk.body.take(entries * old_entry_size);
     }
     chunk.json.end_array();
-    // What the body holds past its last whole entry, within the file.
-    const std::size_t rest = chunk.body.look(old_entry_size).size();
-    if (rest > 0)
-        chunk.warn("ends with " + std::to_string(rest) + " bytes that make no whole entry");
 }
 
 void decode_opendml_index(const DecodedChunk& chunk) {
     const Text header = chunk.body.look(index_header_size);
-    if (header.size() < index_header_size) {
-        chunk.warn("holds " + std::to_string(header.size()) + " bytes, fewer than the " +
-                   std::to_string(index_header_size) + " of an index header");
-        return;
-    }
+    if (header.size() < index_header_size) return;
     const std::uint64_t longs_per_entry = little_endian(header.data(), 2);
     const unsigned sub_type = static_cast<unsigned char>(header[2]);
     const unsigned type = static_cast<unsigned char>(header[3]);
@@ -129,13 +121,6 @@ void decode_opendml_index(const DecodedChunk& chunk) {
         }
     }
     json.end_array();
-    if (stride < needed)
-        chunk.warn("has entries of " + std::to_string(stride) +
-                   " bytes (wLongsPerEntry), not the " + std::to_string(needed) +
-                   " its type needs; they are not given");
-    else if (given < in_use)
-        chunk.warn("has nEntriesInUse " + std::to_string(in_use) + "; the chunk holds " +
-                   std::to_string(given) + " whole entries");
 }
 
 }  // namespace vornelix

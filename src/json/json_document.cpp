@@ -1,5 +1,6 @@
 #include "json/json_document.hpp"
 
+#include <memory>
 #include <optional>
 #include <new>
 
@@ -7,6 +8,7 @@
 #include "input/open_binary.hpp"
 #include "input/walk_reader.hpp"
 #include "json/chunk_tree.hpp"
+#include "json/document_findings.hpp"
 #include "json/document_warnings.hpp"
 #include "json/json_writer.hpp"
 
@@ -31,12 +33,23 @@ DocumentEnd write_json_document(const std::string& path, OutputBuffer& out, int 
     json.byte_string(json_format_version);
     json.key("file");
     json.text(path);
+    std::unique_ptr<DocumentFindings> findings;
+    std::uint64_t size = 0;
     try {
-        if (file) walk_chunks(*file, json, warnings);
+        if (file) {
+            findings = std::make_unique<DocumentFindings>(*file);
+            walk_chunks(*file, json, warnings);
+            size = file->position();
+        }
     } catch (const RunTimeError& failure) {
         end = {false, failure.number};
     } catch (const std::bad_alloc&) {
         end = {false, error::out_of_memory};
+    }
+    // The findings of a file read whole; a read that failed beside fails the document.
+    if (findings) {
+        const int failed = findings->finish(end.read_whole);
+        if (end.read_whole && failed != 0) end = {false, failed};
     }
     // What a failed read left open closes; the document stays whole JSON.
     json.close_to(1);
@@ -46,7 +59,10 @@ DocumentEnd write_json_document(const std::string& path, OutputBuffer& out, int 
         json.begin_array();
         json.end_array();
     }
-    warnings.write(json);
+    if (findings && end.read_whole)
+        findings->write(json, warnings);
+    else
+        write_no_findings(json, warnings);
     if (!end.read_whole) {
         json.key("error");
         json.begin_object();
@@ -59,7 +75,7 @@ DocumentEnd write_json_document(const std::string& path, OutputBuffer& out, int 
     // The bytes the walk saw: the file's size once it was read to its end.
     json.key("size");
     if (file && end.read_whole)
-        json.number(file->position());
+        json.number(size);
     else
         json.null();
     json.end_object();

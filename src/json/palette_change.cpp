@@ -8,11 +8,7 @@ namespace vornelix {
 
 void decode_palette_change(const DecodedChunk& chunk) {
     const Text header = chunk.body.look(4);
-    if (header.size() < 4) {
-        chunk.warn("holds " + std::to_string(header.size()) +
-                   " bytes, fewer than the 4 of a palette change's header");
-        return;
-    }
+    if (header.size() < 4) return;
     const unsigned first = static_cast<unsigned char>(header[0]);
     const unsigned count = static_cast<unsigned char>(header[1]);
     const unsigned promised = count == 0 ? 256 : count;
@@ -43,9 +39,6 @@ void decode_palette_change(const DecodedChunk& chunk) {
     }
     json.end_array();
     json.end_object();
-    if (given < promised)
-        chunk.warn("promises " + std::to_string(promised) + " colours; the chunk holds " +
-                   std::to_string(given));
 }
 
 }  // namespace vornelix

@@ -20,8 +20,9 @@ void decode_text(const DecodedChunk& chunk) {
     chunk.json.key("text");
     chunk.json.text(text);
     if (nul == Text::npos && bytes.size() == longest_text && chunk.body.left() > longest_text)
-        chunk.warn("holds a text longer than " + std::to_string(longest_text) +
-                   " bytes; its first " + std::to_string(longest_text) + " are given");
+        chunk.note("text-cut", "holds a text longer than " + std::to_string(longest_text) +
+                                   " bytes; its first " + std::to_string(longest_text) +
+                                   " are given");
     chunk.body.take(bytes.size());
 }
 

@@ -3,6 +3,7 @@
 // manual's list of codes and its made-up example, which is the program's.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -91,7 +92,7 @@ TEST(CheckText, TheDocumentedCaptureIsTheProgramsText) {
     p.index = riff::idx1({{"00dc", 0x10, 4, 24}, {"00dc", 0x10, 38, 24}});
     harness::TempDir dir;
     dir.write("clip.avi", harness::crafted::build(p));
-    const std::string cwd = ::get_current_dir_name();
+    const std::string cwd = std::filesystem::current_path().string();
     ASSERT_EQ(::chdir(dir.path().c_str()), 0);
     const std::string text = checked("clip.avi").text;
     ASSERT_EQ(::chdir(cwd.c_str()), 0);

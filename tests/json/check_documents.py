@@ -7,8 +7,9 @@
 Each file's document is parsed by Python's json, validated against the JSON
 Schema, and held against the file's bytes: every chunk's id, size and type
 stand at its offset, every chunk lies within its parent, siblings follow one
-another, a chunk the file does not hold whole is marked and warned of, and
-the size is the file's. Every Nth file (every file by default) is also read
+another, a chunk the file does not hold whole is marked and its finding told, the
+warnings stand in offset order and the verdict is theirs, and the size is the
+file's. Every Nth file (every file by default) is also read
 from a pipe, which must give the same document. With --ffmpeg the files are
 made by ffmpeg first and their streams are compared with ffprobe's.
 """
@@ -31,7 +32,10 @@ def raw(text):
     return text.encode("latin-1")
 
 
-def check_chunks(name, data, chunks, start, end, warned):
+def check_chunks(name, data, chunks, start, end, warned, outer=(), list_end=float("inf")):
+    """`warned`: the offsets of each code's warnings; `outer`: the offsets of
+    the lists that hold these chunks; `list_end`: where their list ends by the
+    lengths of it and the lists around it, whatever the file holds."""
     at = start
     for chunk in chunks:
         offset, size = chunk["offset"], chunk["size"]
@@ -44,14 +48,27 @@ def check_chunks(name, data, chunks, start, end, warned):
         declared_end = offset + 8 + size
         held_end = min(declared_end, end, len(data))
         if "missing" in chunk:
-            if chunk["missing"] <= 0 or offset not in warned:
-                fail(name, f"chunk at {offset}: a missing count without its warning")
+            # Past its list: told at the chunk; past the file: told once, at
+            # the outermost chunk that runs past it.
+            past_list = declared_end > list_end
+            told = (offset in warned.get("chunk-past-parent", ()) if past_list else
+                    any(o in warned.get("chunk-past-end", ()) for o in (*outer, offset)))
+            # After the last RIFF the findings see trailing data, not chunks.
+            if not outer and chunk["id"] != "RIFF":
+                told = told or any(o <= offset for o in warned.get("trailing-data", ()))
+            # A file that is no AVI is judged no further; after a missing pad
+            # byte the findings read the headers a byte before the document's.
+            told = told or "not-avi" in warned or "not-riff" in warned
+            told = told or any(o < offset for o in warned.get("pad-missing", ()))
+            if chunk["missing"] <= 0 or not told:
+                fail(name, f"chunk at {offset}: a missing count without its finding")
         elif declared_end > min(end, len(data)):
             fail(name, f"chunk at {offset} runs past its list or the file unmarked")
         if "type" in chunk and data[offset + 8:offset + 12] != raw(chunk["type"]):
             fail(name, f"the bytes at {offset + 8} are not the type {chunk['type']!r}")
         if "chunks" in chunk:
-            check_chunks(name, data, chunk["chunks"], offset + 12, held_end, warned)
+            check_chunks(name, data, chunk["chunks"], offset + 12, held_end, warned, (*outer, offset),
+                         min(declared_end, list_end))
         at = declared_end + (size & 1) if declared_end <= end else end
 
 
@@ -82,8 +99,16 @@ def check_files(vornelix, schema, files, pipe_every=1):
             data = f.read()
         if document["file"] != path or document["size"] != len(data):
             fail(path, "the file's name or size is not its own")
-        warned = {w["offset"] for w in document["warnings"]}
+        warned = {}
+        for w in document["warnings"]:
+            warned.setdefault(w["code"], set()).add(w["offset"])
         check_chunks(path, data, document["chunks"], 0, len(data), warned)
+        # The verdict is the warnings': sound when none is an error or a warning.
+        defects = any(w["severity"] in ("error", "warning") for w in document["warnings"])
+        if "error" not in document and document["verdict"] != ("defects" if defects else "sound"):
+            fail(path, f"the verdict {document['verdict']!r} is not the warnings'")
+        if document["warnings"] != sorted(document["warnings"], key=lambda w: w["offset"]):
+            fail(path, "the warnings are not in offset order")
         parsed[path] = document
     for i, path in enumerate(files):
         if i % pipe_every:

@@ -76,7 +76,7 @@ TEST_F(JsonCommand, StatusDocumentsAndStandardError) {
         // A read that fails (the first page of the process's memory is not
         // mapped): the document still closes, with the read's error.
         {{"--json", "/proc/self/mem"}, 1,
-         {R"("chunks":[],"warnings":[],"error":{"number":57,"text":"Device I/O error"},"size":null})"},
+         {R"("chunks":[],"warnings":[],"streams":null,"verdict":null,"error":{"number":57,"text":"Device I/O error"},"size":null})"},
          "vornelix: /proc/self/mem: Device I/O error (error 57)\n"},
     };
     for (const Case& c : cases) {

@@ -45,29 +45,35 @@ TEST(JsonDocument, EachFixtureShowsWhatItHolds) {
           R"({"offset":474,"id":"01wb","size":3}]},{"offset":486,"id":"idx1")",
           R"({"offset":426,"id":"00pc","size":12,"fields":{"bFirstEntry":1,"bNumEntries":2,"wFlags":0,"peNew":[{"peRed":64,"peGreen":48,"peBlue":32,"peFlags":16},)",
           R"({"dwChunkId":"00pc","dwFlags":256,"key_frame":false,"dwOffset":52,"dwSize":12})",
-          R"("warnings":[],"size":542})"}},
+          // The fixture's second stream declares 2 frames of 1, and its index
+          // leaves out the dropped frame and the sound.
+          R"("warnings":[{"offset":240,"message":"the strh of stream 1 has dwLength 2; the file holds 1 frame of it","code":"stream-length-mismatch","severity":"warning","count":1},)"
+          R"({"offset":466,"message":"2 data chunks of the movi at offset 366 are named by no index","code":"chunk-not-indexed","severity":"warning","count":2}],)",
+          R"("verdict":"defects","size":542})"}},
         // Past its list: marked, and the walk goes on at the list's next chunk.
         {"past-its-list",
          {R"({"offset":24,"id":"00db","size":100,"missing":96}]},{"offset":36,"id":"JUNK","size":2}]})",
-          R"({"offset":24,"message":"the chunk '00db' at offset 24 runs 96 bytes past the end of its list"})"}},
+          R"({"offset":24,"message":"the chunk 00db (length 100) runs 96 bytes past the end of its LIST at offset 12","code":"chunk-past-parent","severity":"error","count":1,"bytes":96})"}},
         {"past-the-file",
          {R"({"offset":12,"id":"JUNK","size":1000,"missing":996}],"missing":1984}])",
-          R"({"offset":12,"message":"the chunk 'JUNK' at offset 12 runs 996 bytes past the end of the file"},)"
-          R"({"offset":0,"message":"the chunk 'RIFF' at offset 0 runs 1984 bytes past the end of the file"}],"size":24})"}},
+          // Told once, at the outermost chunk, with how many run past.
+          R"("warnings":[{"offset":0,"message":"the chunk RIFF (length 2000) runs past the end of the file, 1984 bytes missing; 2 chunks run past the end","code":"chunk-past-end","severity":"error","count":2,"bytes":1984}],)"}},
         {"nested-64", {R"({"offset":768,"id":"JUNK","size":2}]})", R"("warnings":[])"}},
         {"nested-70",
          {R"({"offset":756,"id":"LIST","size":98,"type":"deep","chunks":[{"offset":768,"id":"LIST","size":86,"type":"deep"}]})",
-          R"("warnings":[{"offset":768,"message":"the chunk 'LIST' at offset 768 is nested deeper than 64 lists and is not entered"}])"}},
+          R"("warnings":[{"offset":768,"message":"the LIST deep is nested deeper than 64 lists and is not entered","code":"nesting-too-deep","severity":"warning","count":1}])"}},
         // Fields only from inside their chunk: the JUNK behind each is not theirs.
         {"short-headers",
          {R"("fields":{"dwMicroSecPerFrame":1,"dwMaxBytesPerSec":2}},{"offset":40,"id":"JUNK")",
           R"("fields":{"fccType":"vids","fccHandler":"DIB ","dwFlags":5,"wPriority":1,"wLanguage":2}})",
           R"({"offset":90,"id":"strf","size":8,"fields":{"biSize":40,"biWidth":4}})",
-          R"("the chunk 'strh' at offset 64 holds 18 bytes, fewer than the 48 of its fields; the fields it holds are given")"}},
+          R"("warnings":[{"offset":24,"message":"the avih holds 8 bytes, fewer than its 56","code":"header-short","severity":"warning","count":1},)"
+          R"({"offset":64,"message":"the strh holds 18 bytes, fewer than its 48","code":"header-short","severity":"warning","count":1},)"
+          R"({"offset":90,"message":"the strf holds 8 bytes, fewer than the 40 of a BITMAPINFOHEADER","code":"format-short","severity":"warning","count":1}])"}},
         {"odd-pad-scrap",
          {R"({"offset":12,"id":"01wb","size":3},{"offset":24,"id":"JUNK","size":0}]},{"offset":32,"id":"RIFF","size":2}])",
-          R"("the chunk 'RIFF' at offset 32 is too short for its type")",
-          R"("the 3 bytes at offset 42 are too few for a chunk header and are stepped over"}],"size":45})"}},
+          R"("warnings":[{"offset":32,"message":"the RIFF (length 2) is too short for its type","code":"list-too-short","severity":"error","count":1},)"
+          R"({"offset":42,"message":"3 bytes after the last RIFF are not a RIFF","code":"trailing-data","severity":"warning","count":1,"bytes":3}],)"}},
         {"opendml",
          {R"({"offset":212,"id":"indx","size":72,"fields":{"wLongsPerEntry":4,"bIndexSubType":0,"bIndexType":0,"nEntriesInUse":2,"dwChunkId":"00dc"},)"
           R"("entries":[{"qwOffset":4600387192,"dwSize":200,"dwDuration":3},{"qwOffset":11186003696,"dwSize":120,"dwDuration":2}]})",
@@ -88,16 +94,18 @@ TEST(JsonDocument, EachFixtureShowsWhatItHolds) {
           R"("VideoYValidStartLine":107}]}})",
           R"({"offset":144,"id":"00pc","size":1028,"fields":{"bFirstEntry":0,"bNumEntries":0,"wFlags":0,"peNew":[{"peRed":0,"peGreen":1,"peBlue":2,"peFlags":0},)",
           R"({"peRed":255,"peGreen":1,"peBlue":2,"peFlags":0}]}})",
-          R"("the chunk '01pc' at offset 1180 promises 8 colours; the chunk holds 1")",
+
           R"({"dwChunkId":"00db","dwFlags":0,"key_frame":false,"dwOffset":20,"dwSize":8}]})",
           // These warnings and no more: no other field is misread into one.
-          R"("warnings":[{"offset":1180,"message":"the chunk '01pc' at offset 1180 promises 8 colours; the chunk holds 1"},)"
-          R"({"offset":1196,"message":"the chunk 'idx1' at offset 1196 ends with 4 bytes that make no whole entry"}],)"}},
+          // The index names frames the movi does not hold.
+          R"("warnings":[{"offset":1180,"message":"the palette change promises 8 colours; its 8 bytes hold 1","code":"palette-change-short","severity":"warning","count":1},)"
+          R"({"offset":1196,"message":"the idx1 ends with 4 bytes that make no whole entry","code":"index-cut","severity":"warning","count":1},)"
+          R"({"offset":1204,"message":"2 entries of the idx1 at offset 1196 name no chunk of its id and length at its offset","code":"index-entry-dangling","severity":"error","count":2}],)"}},
         // The pad byte of the child lies past the list: counted once, as missing.
         {"odd-child-at-the-riff-end",
          {R"({"offset":0,"id":"RIFF","size":27,"type":"AVI ","chunks":[{"offset":12,"id":"LIST","size":100,"type":"movi",)"
           R"("chunks":[{"offset":24,"id":"01wb","size":3}],"missing":85}]},{"offset":36,"id":"JUNK","size":2}],)"
-          R"("warnings":[{"offset":12,"message":"the chunk 'LIST' at offset 12 runs 85 bytes past the end of its list"}],"size":46})"}},
+          R"("warnings":[{"offset":12,"message":"the chunk LIST (length 100) runs 85 bytes past the end of its RIFF at offset 0","code":"chunk-past-parent","severity":"error","count":1,"bytes":85})"}},
         {"dv-and-unknown-headers",
          {R"("id":"strf","size":32,"fields":{"dwDVAAuxSrc":1,"dwDVAAuxCtl":2,"dwDVAAuxSrc1":3,"dwDVAAuxCtl1":4,)"
           R"("dwDVVAuxSrc":5,"dwDVVAuxCtl":6,"dwDVReserved":[7,8]}})",
@@ -110,8 +118,11 @@ TEST(JsonDocument, EachFixtureShowsWhatItHolds) {
           R"("id":"vedt","size":2,"bytes":"007f"}]})",
           R"("id":"00dc","size":2},{"offset":)",
           // An index beside the frames is decoded as one, never by its bytes.
-          R"("id":"ix00","size":2}]})", R"(holds 2 bytes, fewer than the 24 of an index header)"}},
-        {"eight-bit-palette", {R"("biClrUsed":0,"biClrImportant":0},"palette_size":256})", R"("warnings":[])"}},
+          R"("id":"ix00","size":2}]})", R"("message":"the ix00 holds 2 bytes, fewer than the 24 of an index header","code":"header-short")"}},
+        // Its colour table whole; no movi holds its 2 frames.
+        {"eight-bit-palette",
+         {R"("biClrUsed":0,"biClrImportant":0},"palette_size":256})",
+          R"("warnings":[{"offset":36,"message":"the strh of stream 0 has dwLength 2; the file holds 0 frames of it","code":"stream-length-mismatch","severity":"warning","count":1}],)"}},
     };
     for (const Case& c : cases) {
         const harness::JsonRun run = harness::json_of_bytes(fixture(c.fixture));
@@ -133,9 +144,10 @@ TEST(JsonDocument, TextsUpToTheLongestAreWhole) {
         const harness::JsonRun run = harness::json_of_bytes(file);
         EXPECT_NE(run.document.find("\"text\":\"" + std::string(std::min<std::size_t>(length, 65536), 't') + "\"}"),
                   std::string::npos);
+        // A note of the document's own: the file is sound.
         const std::string warning =
             R"("warnings":[{"offset":24,"message":"the chunk 'ICMT' at offset 24 holds a text longer than )"
-            R"(65536 bytes; its first 65536 are given"}])";
+            R"(65536 bytes; its first 65536 are given","code":"text-cut","severity":"info","count":1}],"streams":[],"verdict":"sound")";
         EXPECT_NE(run.document.find(length > 65536 ? warning : R"("warnings":[])"), std::string::npos)
             << run.document.substr(run.document.size() - 300);
     }
@@ -169,9 +181,14 @@ TEST(JsonDocument, OffsetsPastFourGibibytes) {
     EXPECT_NE(run.output.find(R"({"offset":12,"id":"JUNK","size":4294967280}]},)"
                               R"({"offset":4294967300,"id":"RIFF","size":28,"type":"AVIX","chunks":[)"
                               R"({"offset":4294967312,"id":"LIST","size":16,"type":"movi","chunks":[)"
-                              R"({"offset":4294967324,"id":"00db","size":4}]}]}],"warnings":[],"size":4294967336})"),
+                              R"({"offset":4294967324,"id":"00db","size":4}]}]}],"warnings":[)"),
               std::string::npos)
         << run.output;
+    // The walk beside reads the second RIFF's frame at its 64-bit offset: a
+    // frame of a stream that no strl declares.
+    EXPECT_NE(run.output.find(R"({"offset":4294967324,"message":"1 data chunk names a stream that has no strl, in the movi at offset 4294967312","code":"unknown-stream")"),
+              std::string::npos);
+    EXPECT_TRUE(run.output.ends_with(R"(,"streams":[],"verdict":"defects","size":4294967336})" "\n")) << run.output;
 }
 
 }  // namespace
@@ -188,15 +205,20 @@ TEST(JsonDocument, IndexEntriesOfAnyStride) {
         std::uint32_t in_use;
         std::size_t entries_held;  // whole strides in the chunk
         std::string shown;         // a piece of the document
+        std::string warned;        // a finding of the index, if any
     };
     const std::string entries =
         R"("entries":[{"dwOffset":12,"dwSize":24,"key_frame":true},{"dwOffset":44,"dwSize":24,"key_frame":false}])";
+    // The index stands alone in a RIFF: its entries name nothing, and only
+    // the faults of the index itself are looked for here.
     const Case cases[] = {
-        {2, 2, 2, entries + R"(}],"warnings":[],)"},
-        {20000, 2, 2, entries + R"(}],"warnings":[],)"},
-        {65535, 2, 2, entries + R"(}],"warnings":[],)"},
-        {20000, 3, 2, entries + R"(}],"warnings":[{"offset":0,"message":"the chunk 'ix00' at offset 0 has nEntriesInUse 3; the chunk holds 2 whole entries"}],)"},
-        {1, 2, 2, R"("entries":[]}],"warnings":[{"offset":0,"message":"the chunk 'ix00' at offset 0 has entries of 4 bytes (wLongsPerEntry), not the 8 its type needs; they are not given"}],)"},
+        {2, 2, 2, entries + R"(}]}],"warnings":[)", ""},
+        {20000, 2, 2, entries + R"(}]}],"warnings":[)", ""},
+        {65535, 2, 2, entries + R"(}]}],"warnings":[)", ""},
+        {20000, 3, 2, entries + R"(}]}],"warnings":[)",
+         R"({"offset":12,"message":"the ix00 has nEntriesInUse 3; it holds 2 whole entries","code":"index-cut","severity":"warning","count":1})"},
+        {1, 2, 2, R"("entries":[]}]}],"warnings":[)",
+         R"({"offset":12,"message":"the ix00 has entries of 4 bytes (wLongsPerEntry), not the 8 its type needs","code":"index-stride","severity":"warning","count":1})"},
     };
     for (const Case& c : cases) {
         const std::size_t stride = std::size_t{c.longs_per_entry} * 4;
@@ -212,9 +234,14 @@ TEST(JsonDocument, IndexEntriesOfAnyStride) {
         }
         // A part of one more entry: not a whole stride.
         if (c.in_use > c.entries_held) body += std::string(stride / 2, '\xEE');
-        const harness::JsonRun run = harness::json_of_bytes(riff::chunk("ix00", body));
+        const harness::JsonRun run = harness::json_of_bytes(riff::file(riff::chunk("ix00", body)));
         EXPECT_NE(run.document.find(c.shown), std::string::npos)
             << c.longs_per_entry << " longs, " << c.in_use << " in use:\n" << run.document.substr(0, 600);
+        for (const char* code : {"index-cut", "index-stride"})
+            EXPECT_EQ(run.document.find(std::string("\"code\":\"") + code + "\"") != std::string::npos,
+                      c.warned.find(code) != std::string::npos)
+                << run.document;
+        if (!c.warned.empty()) EXPECT_NE(run.document.find(c.warned), std::string::npos) << run.document;
     }
 }
 

@@ -117,7 +117,10 @@ TEST_F(FailingOutput, NonBlockingPipeReadSlowlyGetsTheWholeReport) {
     program->close_output_pipe();
     const harness::RunResult run = program->wait();
     EXPECT_EQ(run.exit_status, 0);
-    EXPECT_EQ(run.error_output, "");
+    // The file is an index alone, whose entries name no chunk: the one finding.
+    EXPECT_EQ(run.error_output,
+              "vornelix: big.avi: warning: offset 20: 20000 entries of the idx1 at offset 12 name no "
+              "chunk of its id and length at its offset [index-entry-dangling]\n");
     EXPECT_EQ(received.size(), whole.size());
     EXPECT_TRUE(received == whole) << "the report arrived changed";
 }

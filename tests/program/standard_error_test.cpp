@@ -70,8 +70,7 @@ TEST_F(StandardError, NamesKeepTheirUtf8OnlyInAUtf8Locale) {
         std::string told;
     };
     const std::string quoted = "''$'\\342\\200\\233''2J.avi'";
-    const std::string cut = " at offset 12 (length 100) runs past the end of the file, 96 bytes missing; "
-                            "1 chunk runs past the end\n";
+    const std::string cut = " (length 100) runs 96 bytes past the end of its RIFF at offset 0 [chunk-past-parent]\n";
     const Case cases[] = {
         {"C", {"missing-\xE2\x80\x9B.avi"}, 53,
          "vornelix: 'missing-'$'\\342\\200\\233''.avi': File not found (error 53)\n"},
@@ -81,8 +80,8 @@ TEST_F(StandardError, NamesKeepTheirUtf8OnlyInAUtf8Locale) {
          "vornelix: 'missing-'$'\\302\\237': File not found (error 53)\n"},
         {"C.UTF-8", {"--json", "missing-\xC2\x9F"}, 1,
          "vornelix: 'missing-'$'\\302\\237': File not found (error 53)\n"},
-        {"C", {name}, 0, "vornelix: " + quoted + ": warning: chunk ''$'\\303\\251''ab'" + cut},
-        {"C.UTF-8", {name}, 0, "vornelix: " + name + ": warning: chunk \xC3\xA9" "ab" + cut},
+        {"C", {name}, 0, "vornelix: " + quoted + ": warning: offset 12: the chunk ''$'\\303\\251''ab'" + cut},
+        {"C.UTF-8", {name}, 0, "vornelix: " + name + ": warning: offset 12: the chunk \xC3\xA9" "ab" + cut},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.locale) + " " + c.args.back());
@@ -143,20 +142,24 @@ TEST_F(StandardError, DamagedFileIsToldInWarnings) {
     };
     const Case cases[] = {
         {"whole", whole, ""},
+        // Each error's code once, at its first offset; the warnings (a frame
+        // the index does not name) are --check's to tell.
         {"cut mid-frame", cut_mid_frame,
-         "vornelix: input.avi: warning: chunk RIFF at offset 0 (length 104) runs past the end of "
-         "the file, 42 bytes missing; 3 chunks run past the end\n"},
+         "vornelix: input.avi: warning: offset 0: the chunk RIFF (length 104) runs past the end of "
+         "the file, 42 bytes missing; 3 chunks run past the end [chunk-past-end]\n"
+         "vornelix: input.avi: (vornelix --check input.avi tells all)\n"},
         {"cut mid-header", cut_mid_header,
-         "vornelix: input.avi: warning: chunk RIFF at offset 0 (length 104) runs past the end of "
-         "the file, 53 bytes missing; 2 chunks run past the end\n"
-         "vornelix: input.avi: warning: the file ends inside the chunk header at offset 56, 3 "
-         "bytes into it\n"},
+         "vornelix: input.avi: warning: offset 0: the chunk RIFF (length 104) runs past the end of "
+         "the file, 53 bytes missing; 2 chunks run past the end [chunk-past-end]\n"
+         "vornelix: input.avi: warning: offset 56: the file ends inside the chunk header at offset 56, 3 "
+         "bytes into it [header-cut]\n"
+         "vornelix: input.avi: (vornelix --check input.avi tells all)\n"},
         {"length -8", minus_8,
-         "vornelix: input.avi: warning: the walk stopped after chunk JUNK at offset 22 (length -8) "
-         "and left 64 bytes of the file unread\n"},
+         "vornelix: input.avi: warning: offset 22: the chunk JUNK (length 4294967288) runs 4294967224 "
+         "bytes past the end of its RIFF at offset 0 [chunk-past-parent]\n"},
         {"zero filled", zero_filled,
-         "vornelix: input.avi: warning: the walk stopped after chunk ''$'\\000\\000\\000\\000' at offset "
-         "22 (length 0) and left 4088 bytes of the file unread\n"},
+         "vornelix: input.avi: warning: offset 22: 4096 zero bytes stand where a chunk header should, "
+         "up to the end of the file [zero-run]\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -204,8 +207,8 @@ TEST_F(StandardError, InterruptedLookAtStandardErrorStillTellsTheLine) {
     const Case cases[] = {
         {"missing.avi", 53, "vornelix: missing.avi: File not found (error 53)\n"},
         {"cut.avi", 0,
-         "vornelix: cut.avi: warning: chunk RIFF at offset 0 (length 52) runs past the end of the "
-         "file, 30 bytes missing; 2 chunks run past the end\n"},
+         "vornelix: cut.avi: warning: offset 0: the chunk RIFF (length 52) runs past the end of the "
+         "file, 30 bytes missing; 2 chunks run past the end [chunk-past-end]\n"},
     };
     const harness::Fault interrupted{.call = "poll", .at = 1, .error = EINTR, .fd = STDERR_FILENO};
     for (const Case& c : cases) {

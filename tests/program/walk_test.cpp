@@ -350,7 +350,11 @@ TEST(WalkReport, FileLargerThanTwoGibIsWalkedToItsEnd) {
         "Stream offset ---------- -2147483644 \r\nStream length ----------  24 \r\n\r\n";
     const harness::RunResult run = harness::run_program({"big.avi"}, dir.path());
     EXPECT_EQ(run.exit_status, 0);
-    EXPECT_EQ(run.error_output, "") << "a whole file: no warning";
+    // Whole, and its frames are zeros where the findings walk looks for headers.
+    EXPECT_EQ(run.error_output,
+              "vornelix: big.avi: warning: offset 1073741836: 1073741812 zero bytes stand where a chunk "
+              "header should, up to the end of the RIFF at offset 1073741824 [zero-run, 2 in all]\n"
+              "vornelix: big.avi: (vornelix --check big.avi tells all)\n");
     EXPECT_EQ(run.output,
               report(riff_line("1073741816") + header("LIST", " 1073741804") + movi +
                      header("00db", " 1073741792") + frame_data + header("RIFF", " 1073741816") +

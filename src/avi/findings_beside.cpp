@@ -1,0 +1,33 @@
+#include "avi/findings_beside.hpp"
+
+#include <new>
+
+#include "core/run_time_error.hpp"
+
+namespace vornelix {
+
+FindingsBeside::FindingsBeside(std::unique_ptr<HeaderReader> reader, bool utf8)
+    : reader_(std::make_unique<Stoppable>(std::move(reader), stopped_)) {
+    check_.utf8 = utf8;
+    walk_ = std::thread([this] {
+        try {
+            check_file(*reader_, check_);
+        } catch (const RunTimeError& failure) {
+            error_number_ = failure.number;
+        } catch (const std::bad_alloc&) {
+            error_number_ = error::out_of_memory;
+        }
+        reader_->walk_done();
+    });
+}
+
+FindingsBeside::~FindingsBeside() {
+    if (walk_.joinable()) walk_.join();
+}
+
+int FindingsBeside::wait() {
+    if (walk_.joinable()) walk_.join();
+    return error_number_;
+}
+
+}  // namespace vornelix
