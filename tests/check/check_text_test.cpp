@@ -85,6 +85,25 @@ TEST(CheckText, FindingsStandInOffsetOrderBetweenStreamsAndVerdict) {
                   path + ": 1 error, 2 warnings\n");
 }
 
+// Past the findings a file's lines hold, the rest are counted in one line,
+// and the verdict counts them all.
+TEST(CheckText, FindingsPastTheListedOnesAreCountedInOneLine) {
+    harness::crafted::Parts p;
+    for (std::size_t i = 0; i < FileFindings::listed + 2; ++i) p.after += riff::chunk("LIST", "ab");
+    harness::TempDir dir;
+    const std::string path = dir.write("many.avi", harness::crafted::build(p));
+    const Checked check = checked(path);
+    EXPECT_TRUE(check.end.read_whole);
+    EXPECT_FALSE(check.end.sound);
+    std::istringstream lines(check.text);
+    std::string line;
+    std::vector<std::string> all;
+    while (std::getline(lines, line)) all.push_back(line);
+    ASSERT_EQ(all.size(), 1 + FileFindings::listed + 2);  // the stream, the findings, two closing lines
+    EXPECT_EQ(all[all.size() - 2], path + ": 2 more findings are not listed");
+    EXPECT_EQ(all.back(), path + ": " + std::to_string(FileFindings::listed + 2) + " errors");
+}
+
 // The made-up capture of the manual page and the README is that file's text.
 TEST(CheckText, TheDocumentedCaptureIsTheProgramsText) {
     harness::crafted::Parts p;
