@@ -77,5 +77,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::fprintf(stderr, "JSON document: %s\n", fault.c_str());
         std::abort();
     }
+
+    // --check: read whole, its lines bounded, its verdict the last line.
+    const harness::CheckRun checked = harness::check_of_bytes(bytes);
+    if (!checked.end.read_whole) fault = "a file in memory was not checked whole";
+    else if (checked.text.size() > 64 * 1024 + 64 * size + 4096) fault = "a check past its bound";
+    else if (!checked.text.ends_with(checked.end.sound ? ": sound\n" : "s\n") &&
+             !checked.text.ends_with("error\n") && !checked.text.ends_with("warning\n"))
+        fault = "a check without its verdict";
+    if (!fault.empty()) {
+        std::fprintf(stderr, "--check: %s\n", fault.c_str());
+        std::abort();
+    }
     return 0;
 }

@@ -6,6 +6,8 @@
 // and its directory as they were.
 #include <gtest/gtest.h>
 
+#include "json_run.hpp"
+
 #include "case_name.hpp"
 #include "core/ending.hpp"
 #include "hostile_inputs.hpp"
@@ -60,6 +62,27 @@ TEST_P(HostileFile, EndsAsTheProgramEndsAndTouchesNothing) {
     EXPECT_EQ(program.exit_status, vornelix::exit_status(redirected.ending));
     EXPECT_TRUE(program.output == redirected.output) << "the program's report differs from the engine's";
     placed.expect_untouched("the program");
+}
+
+// --check on the same files: read whole, its lines bounded by the file and
+// ended by the verdict; as a process status 0 or 1, the file untouched.
+TEST_P(HostileFile, CheckIsBoundedAndEndsInItsVerdict) {
+    const HostileInput& input = GetParam();
+    const harness::CheckRun checked = harness::check_of_bytes(input.bytes);
+    ASSERT_TRUE(checked.end.read_whole);
+    EXPECT_LE(checked.text.size(), 64 * 1024 + 64 * input.bytes.size());
+    const std::string last = checked.text.substr(checked.text.rfind('\n', checked.text.size() - 2) + 1);
+    EXPECT_TRUE(checked.end.sound ? last.ends_with(": sound\n")
+                                  : last.find(" error") != std::string::npos ||
+                                        last.find(" warning") != std::string::npos)
+        << last;
+    const hostile::PlacedFile placed(input.bytes);
+    const harness::ProgramResult program =
+        hostile::run_program_bounded({"--check", hostile::placed_name}, placed.directory());
+    ASSERT_TRUE(program.ended) << "the program did not end";
+    EXPECT_EQ(program.exit_status, checked.end.sound ? 0 : 1);
+    EXPECT_EQ(program.error_output, "");
+    placed.expect_untouched("the check");
 }
 
 std::vector<HostileInput> sample_inputs() {

@@ -10,7 +10,10 @@
 
 namespace harness {
 
-JsonRun json_of_bytes(std::string_view bytes) {
+namespace {
+
+// The bytes as a file in memory, its descriptor.
+int memory_file(std::string_view bytes) {
     const int fd = ::memfd_create("json-input", MFD_CLOEXEC);
     if (fd < 0) throw std::runtime_error("memfd_create failed");
     for (std::size_t done = 0; done < bytes.size();) {
@@ -21,6 +24,13 @@ JsonRun json_of_bytes(std::string_view bytes) {
         }
         done += static_cast<std::size_t>(n);
     }
+    return fd;
+}
+
+}  // namespace
+
+JsonRun json_of_bytes(std::string_view bytes) {
+    const int fd = memory_file(bytes);
     vornelix::StringSink sink;
     JsonRun run{};
     {
@@ -29,6 +39,19 @@ JsonRun json_of_bytes(std::string_view bytes) {
     }
     ::close(fd);
     run.document = sink.bytes();
+    return run;
+}
+
+CheckRun check_of_bytes(std::string_view bytes) {
+    const int fd = memory_file(bytes);
+    vornelix::StringSink sink;
+    CheckRun run{};
+    {
+        auto buffer = std::make_unique<vornelix::OutputBuffer>(sink);
+        run.end = vornelix::write_check_text("/proc/self/fd/" + std::to_string(fd), *buffer);
+    }
+    ::close(fd);
+    run.text = sink.bytes();
     return run;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "check/check_text.hpp"
 #include "json/json_document.hpp"
 
 namespace harness {
@@ -17,5 +18,13 @@ struct JsonRun {
 
 // The document of these bytes as the input file.
 JsonRun json_of_bytes(std::string_view bytes);
+
+struct CheckRun {
+    std::string text;
+    vornelix::CheckEnd end;
+};
+
+// The --check text of these bytes as the input file.
+CheckRun check_of_bytes(std::string_view bytes);
 
 }  // namespace harness
