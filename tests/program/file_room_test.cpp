@@ -33,9 +33,10 @@ Disk disk_of(const std::string& path) {
 }
 
 // What is allocated past the end: beyond the size rounded up to ext4's
-// blocks, and one more that ext4 may take for the tree of the file's extents.
+// blocks, and the few blocks that ext4 may take for the tree of the file's
+// extents on a busy disk (a room not given back is hundreds of them).
 off_t past_end(const Disk& disk) {
-    const off_t whole_blocks = (disk.size + 4095) / 4096 * 4096 + 4096;
+    const off_t whole_blocks = (disk.size + 4095) / 4096 * 4096 + 16 * 4096;
     return disk.taken > whole_blocks ? disk.taken - whole_blocks : 0;
 }
 
