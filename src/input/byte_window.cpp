@@ -127,7 +127,8 @@ void ByteWindow::wait_for_any_writer(const CallSite& where) {
 // read and thrown away a window at a time, and the last bytes it gave before
 // its end stay. Never waits.
 ByteWindow::Fill ByteWindow::fill_from_device(std::int64_t needed, const CallSite& where) {
-    // What a stream gave before it ended stays: nothing more will come.
+    // What a stream or a device gave before it ended stays: nothing more
+    // is read.
     if (ended_) return Fill::ended;
     const std::int64_t window_end = start_ + static_cast<std::int64_t>(size_);
     const std::int64_t keep_behind =
@@ -154,8 +155,10 @@ ByteWindow::Fill ByteWindow::fill_from_device(std::int64_t needed, const CallSit
         if (k < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return Fill::none_yet;
         if (k < 0) raise_read_error(errno, true, where);
         if (k == 0) {
-            // A device (a terminal after its end-of-file key) may give more later.
-            ended_ = kind_ == InputKind::stream;
+            // Kept for a device too: a terminal's end-of-file key ends one
+            // read only, and the check for a wait may be the read that met
+            // it; the read that follows must not wait again.
+            ended_ = true;
             return Fill::ended;
         }
         size_ += static_cast<std::size_t>(k);

@@ -135,7 +135,7 @@ private:
     std::size_t capacity_ = 0;  // of window_
     const BreakNotice* breaks_ = nullptr;
     bool awaiting_writer_ = false;
-    bool ended_ = false;  // a stream that has given its last byte
+    bool ended_ = false;  // a stream or a device whose read has given 0
     bool dont_wait_by_call_ = false;
     ReadTap* tap_ = nullptr;
 };

@@ -54,6 +54,10 @@ INSTANTIATE_TEST_SUITE_P(
 struct TerminalFileRow {
     const char* name;
     const char* typed_name;  // as typed: the program upper-cases it
+    // Ctrl+D typed with the line, before the report has read any of it: the
+    // end of the file is met while asking whether the next read would wait,
+    // and must hold for the read that follows.
+    bool end_with_the_line = false;
 };
 
 class TerminalAsTheFile : public testing::TestWithParam<TerminalFileRow> {};
@@ -67,15 +71,21 @@ TEST_P(TerminalAsTheFile, ReportGetsEveryTypedByteAndTheShellNone) {
                              .cwd = dir.path(),
                              .output = harness::Stream::file(report)});
     // A RIFF header, then a chunk whose id and length are a shell command
-    // with its line end; once the report has read the line and waits for
-    // more, the end of the file (Ctrl+D at a line's start).
-    run.type(std::string("RIFF\x10\0\0\0AVI echo PWNED\r", 23));
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (harness::read_file(report).find("Unknown CHUNK type") == std::string::npos &&
-           std::chrono::steady_clock::now() < deadline)
-        run.wait_quiet(10ms, 10ms);
-    run.type("\x04");
-    const int status = run.wait_exit(10s);
+    // with its line end; then the end of the file (Ctrl+D at a line's start),
+    // either at once or once the report has read the line and waits for more.
+    const std::string line("RIFF\x10\0\0\0AVI echo PWNED\r", 23);
+    if (GetParam().end_with_the_line) {
+        run.type(line + "\x04");
+    } else {
+        run.type(line);
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        while (harness::read_file(report).find("Unknown CHUNK type") == std::string::npos &&
+               std::chrono::steady_clock::now() < deadline)
+            run.wait_quiet(10ms, 10ms);
+        run.type("\x04");
+    }
+    // Generous: a loaded machine, not a measure of speed.
+    const int status = run.wait_exit(30s);
     const std::string out = harness::read_file(report);
     ASSERT_EQ(status, 0) << run.screen() << "\n" << out;
     EXPECT_NE(out.find("RIFF data = RIFF, Length = 16 , Chunk = AVI \r\n"), std::string::npos) << out;
@@ -91,7 +101,9 @@ INSTANTIATE_TEST_SUITE_P(
     Names, TerminalAsTheFile,
     testing::Values(TerminalFileRow{"dev_stdin_upper_cased", "/DEV/STDIN"},
                     TerminalFileRow{"link_to_dev_tty_matched_by_case", "TTY"},
-                    TerminalFileRow{"proc_self_fd_0_matched_by_case", "/PROC/SELF/FD/0"}),
+                    TerminalFileRow{"proc_self_fd_0_matched_by_case", "/PROC/SELF/FD/0"},
+                    TerminalFileRow{"dev_tty_line_and_end_in_one_burst", "/DEV/TTY", true},
+                    TerminalFileRow{"link_to_dev_tty_line_and_end_in_one_burst", "TTY", true}),
     [](const auto& row_info) { return std::string(row_info.param.name); });
 
 }  // namespace
