@@ -75,6 +75,8 @@ int main(int argc, char** argv) {
     // A reader that has gone and a file size limit arrive as failed writes,
     // which end the run with its own ending rather than a signal's.
     std::signal(SIGPIPE, SIG_IGN);
+    // Before any thread: the locale is looked at once (core/locale_charset).
+    (void)locale_is_utf8();
     std::signal(SIGXFSZ, SIG_IGN);
     // --help and --version answer before anything starts: no watch, no terminal taken.
     if (const auto about = about_text_for(argc, argv))

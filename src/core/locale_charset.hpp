@@ -4,7 +4,8 @@
 
 namespace vornelix {
 
-// True when the locale's character set (LC_ALL, LC_CTYPE, LANG) is UTF-8. The
+// True when the locale's character set (LC_ALL, LC_CTYPE, LANG) is UTF-8, looked
+// at on the first call only (main makes it before any thread starts). The
 // locale is looked at and the program's own ("C") put back: nothing else in
 // the program depends on the locale.
 bool locale_is_utf8();

@@ -118,7 +118,7 @@ Chunk read_chunk(ReportSession& s, HeldLines& held) {
     chunk.header_offset = s.offset(held, chunk_start_site);
     s.read_bytes(held, &chunk.header, sizeof chunk.header, header_site);
     const std::int32_t length = chunk.header.length.value();
-    s.findings().header_read({chunk.header_offset, chunk.header.id, length}, sizeof chunk.header);
+
     auto& line = s.put(held, chunk_line_id, chunk_line_site);
     line.put(field_text(chunk.header.id));
     line.put(chunk_line_length);
@@ -129,12 +129,12 @@ Chunk read_chunk(ReportSession& s, HeldLines& held) {
     return chunk;
 }
 
-// After the seek past a chunk: whether it ended the walk (last, or a step back), told to findings.
+// After the seek past a chunk: whether it ended the walk (last, or a step back).
 bool walk_stops_after(ReportSession& s, HeldLines& held, const Chunk& chunk, WalkNext next) {
     const bool last = next == WalkNext::last_chunk;
     if (!last && !steps_back(s.offset(held, next_chunk_site), chunk.header_offset))
         return false;
-    s.findings().walk_stopped({chunk.header_offset, chunk.header.id, chunk.header.length.value()});
+
     return true;
 }
 }  // namespace
@@ -145,7 +145,7 @@ void chunk_walk(ReportSession& s, const FileName& name, const FileOpener& open, 
     if (s.file_is_output(output_fd)) throw ProgramEnd{EndingReason::input_is_output};
     s.read_bytes(&riff, sizeof riff);
     print_opening_lines(s, riff);
-    s.findings().header_read({0, riff.signature, riff.length.value()}, sizeof riff);
+
     for (auto held = s.hold_lines(); !s.at_end();) {  // the place held from chunk to chunk
         s.end_line(held, blank_line_site);
         const Chunk chunk = read_chunk(s, held);

@@ -6,7 +6,7 @@ namespace vornelix {
 
 void ReportSession::open(const FileName& name, const FileOpener& opener, CallSite where) {
     begin_step(where);
-    findings_.begin((file_ = opener(name, where, keys_)).regular_file_size());  // -1: not regular
+    file_ = opener(name, where, keys_);
 
 }
 

@@ -15,7 +15,6 @@
 #include "input/file_name.hpp"
 #include "keys/break_watch.hpp"
 #include "output/report_output.hpp"
-#include "report/walk_findings.hpp"
 
 namespace vornelix {
 
@@ -192,9 +191,6 @@ public:
     void begin_ending(bool by_break);
     ReportOutput& output() { return out_; }
     void close_quietly() { file_.close_quietly(); }
-    // What the walk saw of the file's end, for the process to tell.
-    WalkFindings& findings() { return findings_; }
-    const WalkFindings& findings() const { return findings_; }
 
 private:
     // Every step begins here, and nothing needs to mark its end: a line
@@ -231,7 +227,6 @@ private:
     ReportOutput& out_;
     BreakWatch& keys_;
     BinaryFile file_;
-    WalkFindings findings_;
     bool ending_ = false;
 };
 
