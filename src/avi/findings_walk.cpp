@@ -346,6 +346,12 @@ void Walk::walk_in_list() {
 
 void Walk::open_list(std::uint64_t offset, std::uint32_t id, std::uint32_t size, std::uint64_t end) {
     const Text type_bytes = file_.look(4);
+    // The caller saw the type; a look that now comes back short is a walk
+    // stopped beside a view that has ended: nothing more is read.
+    if (type_bytes.size() < 4) {
+        stopped_ = true;
+        return;
+    }
     const std::uint32_t type = le32(type_bytes.data());
     file_.take(4);
     OpenList list{};
