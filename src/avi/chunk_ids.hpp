@@ -58,25 +58,29 @@ enum class ChunkClass : std::uint8_t {
 
 constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-// The class of the id of these four bytes.
-constexpr ChunkClass chunk_class(const char* id) {
-    if (is_digit(id[0]) && is_digit(id[1])) {
+// The class of an id given as its code word (fourcc.hpp): one test of its
+// first two bytes and one of its last two, for the walks that class every chunk.
+constexpr ChunkClass chunk_class(std::uint32_t id) {
+    const auto digit = [](std::uint32_t byte) { return byte - '0' < 10; };
+    if (digit(id & 0xFF) && digit(id >> 8 & 0xFF)) {
         // The two bytes after the stream number, as one 16-bit word.
-        const auto type = static_cast<std::uint16_t>(static_cast<unsigned char>(id[2]) |
-                                                     static_cast<unsigned char>(id[3]) << 8);
         constexpr auto word_of = [](const char (&two)[3]) {
-            return static_cast<std::uint16_t>(two[0] | two[1] << 8);
+            return static_cast<std::uint32_t>(two[0] | two[1] << 8);
         };
-        if (type == word_of("dc")) return ChunkClass::compressed_video;
-        if (type == word_of("db")) return ChunkClass::uncompressed_video;
-        if (type == word_of("wb")) return ChunkClass::audio;
-        if (type == word_of("pc")) return ChunkClass::palette_change;
-        if (type == word_of("tx")) return ChunkClass::text;
-        return ChunkClass::stream_data;
+        switch (id >> 16) {
+        case word_of("dc"): return ChunkClass::compressed_video;
+        case word_of("db"): return ChunkClass::uncompressed_video;
+        case word_of("wb"): return ChunkClass::audio;
+        case word_of("pc"): return ChunkClass::palette_change;
+        case word_of("tx"): return ChunkClass::text;
+        default: return ChunkClass::stream_data;
+        }
     }
-    if (id[0] == 'i' && id[1] == 'x') return ChunkClass::standard_index;
+    if ((id & 0xFFFF) == code_word("ix\0\0")) return ChunkClass::standard_index;
     return ChunkClass::other;
 }
+// The class of the id of these four bytes.
+constexpr ChunkClass chunk_class(const char* id) { return chunk_class(code_word(id)); }
 inline ChunkClass chunk_class(const FourCC& id) {
     return chunk_class(reinterpret_cast<const char*>(id.bytes));
 }

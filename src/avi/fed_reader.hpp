@@ -32,6 +32,7 @@ public:
     void take(std::size_t n) override;
     std::uint64_t skip(std::uint64_t n) override;
     std::size_t look_limit() const override { return largest_look; }
+    Text held() const override { return Text(held_).substr(held_at_); }
 
 private:
     // Moves what was fed into the walk's own bytes until it holds n (or the

@@ -40,6 +40,7 @@ private:
         void take(std::size_t n) override { reader_->take(n); }
         std::uint64_t skip(std::uint64_t n) override { return stopped() ? 0 : reader_->skip(n); }
         std::size_t look_limit() const override { return reader_->look_limit(); }
+        Text held() const override { return stopped() ? Text() : reader_->held(); }
         void walk_done() override { reader_->walk_done(); }
 
     private:

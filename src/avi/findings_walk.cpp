@@ -51,24 +51,15 @@ std::string count_of(std::uint64_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
-// The class of an id given as its code word.
-ChunkClass class_of(std::uint32_t id) {
-    const char bytes[4] = {static_cast<char>(id), static_cast<char>(id >> 8),
-                           static_cast<char>(id >> 16), static_cast<char>(id >> 24)};
-    return chunk_class(bytes);
-}
+ChunkClass class_of(std::uint32_t id) { return chunk_class(id); }
 // A stream's data chunk or palette change: its id begins with the stream's number.
-bool is_data_id(std::uint32_t id) {
-    const ChunkClass c = class_of(id);
-    return is_stream_data(c) || c == ChunkClass::palette_change;
-}
+bool is_data(ChunkClass c) { return is_stream_data(c) || c == ChunkClass::palette_change; }
+bool is_data_id(std::uint32_t id) { return is_data(class_of(id)); }
 unsigned stream_of(std::uint32_t id) { return ((id & 0xFF) - '0') * 10 + ((id >> 8 & 0xFF) - '0'); }
-bool is_frame(std::uint32_t id) {
-    const ChunkClass c = class_of(id);
+bool is_frame(ChunkClass c) {
     return c == ChunkClass::compressed_video || c == ChunkClass::uncompressed_video;
 }
 bool is_palette_change(std::uint32_t id) { return class_of(id) == ChunkClass::palette_change; }
-bool is_standard_index_id(std::uint32_t id) { return class_of(id) == ChunkClass::standard_index; }
 
 // Printable ASCII in all four bytes: where a chunk header plausibly stands.
 bool plausible_id(Text bytes) {
@@ -85,6 +76,7 @@ struct OpenList {
     std::uint64_t end;           // where it ends within its parent
     std::uint32_t id, type;
     ListKind kind;
+    bool within_movi;  // it is a movi or lies inside one
     // What this list sums up once for all its chunks.
     std::uint64_t pad_first = 0, pad_count = 0;
     std::uint64_t unknown_first = 0, unknown_count = 0;
@@ -139,6 +131,9 @@ private:
     }
     bool walk_top_level();
     void walk_in_list();
+    // Data chunks of a movi whose header, body and pad the reader already
+    // holds, walked without a read each; gives whether it walked one.
+    bool walk_held_data_chunks(OpenList& list);
     void open_list(std::uint64_t offset, std::uint32_t id, std::uint32_t size, std::uint64_t end);
     void close_list();
     void walk_chunk(std::uint64_t offset, std::uint32_t id, std::uint32_t size, std::uint64_t end);
@@ -162,26 +157,33 @@ private:
     void read_idx1(std::uint64_t offset, std::uint32_t size, std::uint64_t end);
     void read_opendml_index(std::uint64_t offset, std::uint32_t id, std::uint32_t size,
                             std::uint64_t end);
-    void count_data_chunk(std::uint64_t offset, std::uint32_t id, std::uint32_t size);
+    // A stream's data chunk (not a palette change) of a movi.
+    void count_data_chunk(std::uint64_t offset, ChunkClass c, std::uint32_t id, std::uint32_t size);
     // An index entry's chunk held against the ledger; marks it named.
-    bool entry_names_chunk(std::uint64_t target, std::uint32_t id, std::uint32_t size);
-    void indexed_frame(unsigned stream, bool key, bool opendml, std::uint64_t at);
+    // `c` is the class of `id`, which the caller has at hand.
+    bool entry_names_chunk(std::uint64_t target, std::uint32_t id, ChunkClass c, std::uint32_t size);
+    void indexed_frame(unsigned stream, bool key, bool opendml, std::uint64_t at) {
+        StreamSummary& summary = check_.streams[stream];
+        (opendml ? summary.key_frames_opendml : summary.key_frames_idx1) += key;
+        if (!first_frame_seen_[stream]) first_indexed_frame(stream, key, at);
+    }
+    void first_indexed_frame(unsigned stream, bool key, std::uint64_t at);
     void tell_dangling(const DanglingTally& tally, std::uint64_t index_offset, std::uint32_t index_id);
 
     void finish();
     void check_pending_entries();
     void check_super_entries();
     void check_unindexed_chunks();
+    // Whether the tallies kept while walking show every data chunk of a
+    // stream that an index covers named by one: then none is unindexed.
+    bool tallies_show_all_named() const;
+    void tally_named(const LedgerChunk& chunk, ChunkClass c);
     void check_counts();
 
     StreamSummary* current_stream() {
         return in_strl_ && !check_.streams.empty() ? &check_.streams.back() : nullptr;
     }
-    bool in_movi() const {
-        for (std::size_t i = depth_; i > 0; --i)
-            if (open_[i - 1].kind == ListKind::movi) return true;
-        return false;
-    }
+    bool in_movi() const { return depth_ > 0 && open_[depth_ - 1].within_movi; }
 
     std::string quote(std::uint32_t id) const { return quoted_id(id, check_.utf8); }
 
@@ -205,7 +207,7 @@ private:
     bool has_dmlh_ = false;
     std::uint64_t dmlh_offset_ = 0;
     std::uint32_t dmlh_total_frames_ = 0;
-    std::size_t strl_count_ = 0;
+    std::size_t strl_count_ = 0;  // check_.streams' size, asked of every chunk and entry
 
     ChunkLedger ledger_;
     std::vector<MoviList> movis_;
@@ -215,6 +217,15 @@ private:
     std::vector<IndexChunk> index_chunks_;
     std::vector<PendingEntry> pending_;
     std::vector<bool> first_frame_seen_;
+    // For each movi and stream, its data chunks and how many of them an
+    // index names, two counts each: so the usual file, every chunk of it
+    // named, needs no second pass over the ledger. Given up (the pass made)
+    // when movis nest, a strl follows a movi, or the counts would grow large.
+    static constexpr std::size_t most_tallies = 1 << 16;
+    bool tallies_hold_ = true;
+    std::vector<std::uint32_t> tallies_;
+    std::size_t last_movi_tallies_ = 0;  // where the last movi's begin
+    std::size_t named_movi_ = 0;         // the movi of the chunk an index last named
 };
 
 void Walk::run() {
@@ -285,6 +296,7 @@ void Walk::walk_in_list() {
     OpenList& list = open_[depth_ - 1];
     const std::uint64_t at = file_.position();
     if (at >= list.end) return close_list();
+    if (list.within_movi && walk_held_data_chunks(list)) return;
     const std::uint64_t room = list.end - at;
     const Text header = file_.look(header_size);
     if (header.size() < header_size && header.size() < room) {
@@ -344,6 +356,49 @@ void Walk::walk_in_list() {
     walk_chunk(at, id, size, end);
 }
 
+bool Walk::walk_held_data_chunks(OpenList& list) {
+    // Whatever this cannot settle from the held bytes alone (a list, an
+    // index, a palette change, a chunk past its list, a window that ends
+    // inside a chunk or before the bytes that tell its pad) is left where it
+    // stands for the walk chunk by chunk, which tells it.
+    const Text window = file_.held();
+    const std::uint64_t start = file_.position();
+    std::size_t used = 0;
+    for (;;) {
+        const std::uint64_t at = start + used;
+        if (at >= list.end || list.end - at < header_size || window.size() - used < header_size) break;
+        const char* header = window.data() + used;
+        // A data id begins with two digits, so its header is never zeros.
+        const std::uint32_t id = le32(header);
+        const ChunkClass c = class_of(id);
+        if (!is_stream_data(c)) break;
+        const std::uint32_t size = le32(header + 4);
+        const std::uint64_t end = at + header_size + size;
+        if (end > list.end) break;
+        const std::uint64_t body_end = used + header_size + std::uint64_t{size};
+        if (body_end > window.size()) break;
+        bool pad_missing = false;
+        std::size_t pad = 0;
+        if (size % 2 == 1 && end < list.end) {
+            // The pad byte is missing when no header stands after it and one stands at it.
+            if (window.size() - body_end < 1 + 4) break;
+            const Text next = window.substr(body_end, 1 + 4);
+            if (end + 1 == list.end || plausible_id(next.substr(1, 4)) ||
+                !plausible_id(next.substr(0, 4)))
+                pad = 1;
+            else
+                pad_missing = true;
+        }
+        ledger_.add(at, id, size, false);
+        count_data_chunk(at, c, id, size);
+        if (pad_missing && list.pad_count++ == 0) list.pad_first = end;
+        used = static_cast<std::size_t>(body_end) + pad;
+    }
+    if (used == 0) return false;
+    file_.take(used);
+    return true;
+}
+
 void Walk::open_list(std::uint64_t offset, std::uint32_t id, std::uint32_t size, std::uint64_t end) {
     const Text type_bytes = file_.look(4);
     // The caller saw the type; a look that now comes back short is a walk
@@ -361,6 +416,7 @@ void Walk::open_list(std::uint64_t offset, std::uint32_t id, std::uint32_t size,
     list.id = id;
     list.type = type;
     list.kind = ListKind::other;
+    list.within_movi = in_movi();
     if (id == avi_ids::riff) {
         list.kind = ListKind::riff;
         if (riffs_ == 0 && type != avi_ids::avi) {
@@ -377,6 +433,7 @@ void Walk::open_list(std::uint64_t offset, std::uint32_t id, std::uint32_t size,
         list.kind = ListKind::strl;
     } else if (type == avi_ids::movi) {
         list.kind = ListKind::movi;
+        list.within_movi = true;
     } else if (type == avi_ids::rec && in_movi()) {
         list.kind = ListKind::rec;
     } else if (type == avi_ids::odml) {
@@ -401,11 +458,20 @@ void Walk::open_list(std::uint64_t offset, std::uint32_t id, std::uint32_t size,
         if (in_first_hdrl_) {
             ++strl_count_;
             check_.streams.emplace_back();
+            if (!movis_.empty()) tallies_hold_ = false;
             first_frame_seen_.push_back(false);
         }
         break;
     case ListKind::movi:
         movis_.push_back({offset, ledger_.size(), ledger_.size(), riffs_ - 1});
+        if (in_movi() || !tallies_hold_ ||
+            tallies_.size() + 2 * check_.streams.size() > most_tallies) {
+            tallies_hold_ = false;
+            tallies_.clear();
+        } else {
+            last_movi_tallies_ = tallies_.size();
+            tallies_.resize(tallies_.size() + 2 * check_.streams.size());
+        }
         break;
     default:
         break;
@@ -544,9 +610,10 @@ void Walk::walk_chunk(std::uint64_t offset, std::uint32_t id, std::uint32_t size
                       std::uint64_t end) {
     const RunningChunk running{offset, id, offset + header_size + size};
     const bool movi = in_movi();
+    const ChunkClass c = class_of(id);
     if (movi) {
         ledger_.add(offset, id, size, false);
-        if (is_data_id(id)) count_data_chunk(offset, id, size);
+        if (is_stream_data(c)) count_data_chunk(offset, c, id, size);
     }
     const OpenList& list = open_[depth_ - 1];
     if (id == avi_ids::avih && list.kind == ListKind::hdrl && in_first_hdrl_ && !has_avih_)
@@ -561,24 +628,25 @@ void Walk::walk_chunk(std::uint64_t offset, std::uint32_t id, std::uint32_t size
         read_dmlh(offset, size, end);
     else if (id == avi_ids::idx1)
         read_idx1(offset, size, end);
-    else if (id == avi_ids::indx || is_standard_index_id(id))
+    else if (id == avi_ids::indx || c == ChunkClass::standard_index)
         read_opendml_index(offset, id, size, end);
-    else if (movi && is_palette_change(id))
+    else if (movi && c == ChunkClass::palette_change)
         read_palette_change(offset, size, end);
     const std::uint64_t left = end - file_.position();
     if (file_.skip(left) < left) return file_ended(&running);
     if (end == running.declared_end && size % 2 == 1) step_over_pad(end, list.end);
 }
 
-void Walk::count_data_chunk(std::uint64_t offset, std::uint32_t id, std::uint32_t size) {
-    if (is_palette_change(id)) return;
+void Walk::count_data_chunk(std::uint64_t offset, ChunkClass c, std::uint32_t id,
+                            std::uint32_t size) {
     const unsigned number = stream_of(id);
-    if (number < check_.streams.size()) {
+    if (number < strl_count_) {
         StreamSummary& stream = check_.streams[number];
         ++stream.chunks;
+        if (tallies_hold_) ++tallies_[last_movi_tallies_ + 2 * number];
         stream.bytes += size;
         stream.largest = std::max<std::uint64_t>(stream.largest, size);
-        if (stream.is_video() && is_frame(id)) {
+        if (is_frame(c) && stream.is_video()) {
             ++stream.frames;
             if (riffs_ == 1) ++stream.first_riff_frames;
         }
@@ -746,22 +814,20 @@ void Walk::read_palette_change(std::uint64_t offset, std::uint32_t size, std::ui
                  count_of(size, "byte holds", "bytes hold") + " " + std::to_string(held));
 }
 
-bool Walk::entry_names_chunk(std::uint64_t target, std::uint32_t id, std::uint32_t size) {
+bool Walk::entry_names_chunk(std::uint64_t target, std::uint32_t id, ChunkClass c,
+                             std::uint32_t size) {
     const std::optional<LedgerChunk> chunk = ledger_.find(target);
     if (!chunk) return false;
     const bool same_id = chunk->id == id || (chunk->is_list && id == avi_ids::rec);
     if (!same_id || chunk->size != size) return false;
+    if (ledger_.named(chunk->index)) return true;
     ledger_.mark_named(chunk->index);
+    // A chunk, not a list, that an entry names has the entry's id, so its class.
+    if (tallies_hold_ && !chunk->is_list) tally_named(*chunk, c);
     return true;
 }
 
-void Walk::indexed_frame(unsigned stream, bool key, bool opendml, std::uint64_t at) {
-    StreamSummary& summary = check_.streams[stream];
-    if (opendml)
-        summary.key_frames_opendml += key;
-    else
-        summary.key_frames_idx1 += key;
-    if (first_frame_seen_[stream]) return;
+void Walk::first_indexed_frame(unsigned stream, bool key, std::uint64_t at) {
     first_frame_seen_[stream] = true;
     if (!key)
         find(FindingCode::first_frame_not_key, at,
@@ -821,10 +887,13 @@ void Walk::read_idx1(std::uint64_t offset, std::uint32_t size, std::uint64_t end
                 base = !ledger_.find(movi_base + chunk_offset) && ledger_.find(chunk_offset) ? 0
                                                                                         : movi_base;
             const std::uint64_t at = first_at + i * entry_size;
-            if (is_data_id(id) && stream_of(id) < check_.streams.size() &&
-                check_.streams[stream_of(id)].is_video() && is_frame(id))
-                indexed_frame(stream_of(id), (flags & avi_flags::key_frame) != 0, false, at);
-            if (!entry_names_chunk(*base + chunk_offset, id, length) && dangling.count++ == 0)
+            const ChunkClass c = class_of(id);
+            if (is_frame(c)) {
+                const unsigned stream = stream_of(id);
+                if (stream < strl_count_ && check_.streams[stream].is_video())
+                    indexed_frame(stream, (flags & avi_flags::key_frame) != 0, false, at);
+            }
+            if (!entry_names_chunk(*base + chunk_offset, id, c, length) && dangling.count++ == 0)
                 dangling.first = at;
         }
         file_.take(got * entry_size);
@@ -846,7 +915,7 @@ void Walk::read_opendml_index(std::uint64_t offset, std::uint32_t id, std::uint3
     }
     if (header.size() < index_header_size) return;
     has_opendml_index_ = true;
-    if (is_standard_index_id(id)) index_chunks_.push_back({offset, id, size});
+    if (class_of(id) == ChunkClass::standard_index) index_chunks_.push_back({offset, id, size});
     const std::uint64_t longs_per_entry = field_of(header, index.field("wLongsPerEntry"));
     const auto sub_type = static_cast<unsigned>(field_of(header, index.field("bIndexSubType")));
     const auto type = static_cast<unsigned>(field_of(header, index.field("bIndexType")));
@@ -868,6 +937,7 @@ void Walk::read_opendml_index(std::uint64_t offset, std::uint32_t id, std::uint3
         return;
     }
     const bool video = of_stream && check_.streams[stream_of(chunk_id)].is_video();
+    const ChunkClass named_class = class_of(chunk_id);
     DanglingTally dangling;
     std::uint64_t given = 0;
     for (; given < in_use; ++given) {
@@ -887,14 +957,14 @@ void Walk::read_opendml_index(std::uint64_t offset, std::uint32_t id, std::uint3
             const auto size_word =
                 static_cast<std::uint32_t>(field_of(entry, records::standard_index_entry.field("dwSize")));
             const std::uint32_t length = size_word & ~avi_flags::delta_frame;
-            if (video && is_frame(chunk_id))
+            if (video && is_frame(named_class))
                 indexed_frame(stream_of(chunk_id), (size_word & avi_flags::delta_frame) == 0, true, at);
             const std::optional<std::uint64_t> last = ledger_.last_offset();
             if (data < header_size) {
                 if (dangling.count++ == 0) dangling.first = at;
             } else if (!last || data - header_size > *last) {
                 pending_.push_back({at, data - header_size, chunk_id, length, offset});
-            } else if (!entry_names_chunk(data - header_size, chunk_id, length) &&
+            } else if (!entry_names_chunk(data - header_size, chunk_id, named_class, length) &&
                        dangling.count++ == 0) {
                 dangling.first = at;
             }
@@ -929,7 +999,8 @@ void Walk::check_pending_entries() {
             for (const IndexChunk& chunk : index_chunks_)
                 if (chunk.offset == index_offset) index_id = chunk.id;
         }
-        if (!entry_names_chunk(entry.target, entry.id, entry.size) && dangling.count++ == 0)
+        if (!entry_names_chunk(entry.target, entry.id, class_of(entry.id), entry.size) &&
+            dangling.count++ == 0)
             dangling.first = entry.at;
     }
     tell_dangling(dangling, index_offset, index_id);
@@ -954,7 +1025,38 @@ void Walk::check_super_entries() {
     }
 }
 
+void Walk::tally_named(const LedgerChunk& chunk, ChunkClass c) {
+    if (!is_stream_data(c)) return;
+    const unsigned number = stream_of(chunk.id);
+    if (number >= strl_count_) return;
+    // Movis do not nest here: the chunk is the last movi's that begins at or
+    // before it, most often the movi of the chunk named before.
+    const auto begins_after = [&](std::size_t movi) {
+        return movi >= movis_.size() || movis_[movi].first_chunk > chunk.index;
+    };
+    if (movis_[named_movi_].first_chunk > chunk.index || !begins_after(named_movi_ + 1)) {
+        const auto after = std::upper_bound(
+            movis_.begin(), movis_.end(), chunk.index,
+            [](std::uint64_t index, const MoviList& movi) { return index < movi.first_chunk; });
+        named_movi_ = static_cast<std::size_t>(after - movis_.begin()) - 1;
+    }
+    ++tallies_[2 * (named_movi_ * strl_count_ + number) + 1];
+}
+
+bool Walk::tallies_show_all_named() const {
+    if (!tallies_hold_) return false;
+    const std::size_t streams = check_.streams.size();
+    for (std::size_t m = 0; m < movis_.size(); ++m)
+        for (std::size_t n = 0; n < streams; ++n) {
+            const bool covered = riff_has_idx1_[movis_[m].riff] || check_.streams[n].in_opendml_index;
+            const std::uint32_t* tally = &tallies_[2 * (m * streams + n)];
+            if (covered && tally[0] != tally[1]) return false;
+        }
+    return true;
+}
+
 void Walk::check_unindexed_chunks() {
+    if (tallies_show_all_named()) return;
     ChunkLedger::Reader reader(ledger_);
     LedgerChunk chunk{};
     std::uint64_t index = 0;

@@ -16,6 +16,7 @@ public:
     std::uint64_t position() const override { return at_; }
     vornelix::Text look(std::size_t n) override {
         if (n > limit_) throw std::logic_error("a look past the limit");
+        looked_to_ = std::max<std::uint64_t>(looked_to_, at_ + n);
         return vornelix::Text(bytes_).substr(std::min<std::size_t>(at_, bytes_.size()), n);
     }
     void take(std::size_t n) override {
@@ -29,11 +30,18 @@ public:
         return stepped;
     }
     std::size_t look_limit() const override { return limit_; }
+    // What the looks so far have read, as a reader's window holds it: its
+    // end falls wherever the last look ended, inside a header or a body.
+    vornelix::Text held() const override {
+        const std::uint64_t end = std::min<std::uint64_t>(looked_to_, bytes_.size());
+        return at_ >= end ? vornelix::Text() : vornelix::Text(bytes_).substr(at_, end - at_);
+    }
 
 private:
     const std::string& bytes_;
     std::size_t limit_;
     std::uint64_t at_ = 0;
+    std::uint64_t looked_to_ = 0;
 };
 
 }  // namespace harness
