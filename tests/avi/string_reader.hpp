@@ -1,5 +1,6 @@
-// A file in memory for the findings walk, with a look limit of the test's
-// choosing, so that headers and runs of zeros fall across the ends of its looks.
+// A file in memory for the findings walk, with a look limit (and a window read
+// ahead) of the test's choosing, so that headers, bodies and runs of zeros fall
+// across the ends of its looks and of the bytes it holds.
 #pragma once
 
 #include <algorithm>
@@ -16,7 +17,8 @@ public:
     std::uint64_t position() const override { return at_; }
     vornelix::Text look(std::size_t n) override {
         if (n > limit_) throw std::logic_error("a look past the limit");
-        looked_to_ = std::max<std::uint64_t>(looked_to_, at_ + n);
+        // A look reads a whole window ahead, as the input layer's readers do.
+        looked_to_ = std::max<std::uint64_t>(looked_to_, at_ + limit_);
         return vornelix::Text(bytes_).substr(std::min<std::size_t>(at_, bytes_.size()), n);
     }
     void take(std::size_t n) override {
@@ -30,8 +32,8 @@ public:
         return stepped;
     }
     std::size_t look_limit() const override { return limit_; }
-    // What the looks so far have read, as a reader's window holds it: its
-    // end falls wherever the last look ended, inside a header or a body.
+    // What the looks so far have read: the window's end falls anywhere,
+    // inside a header, a body or before a pad byte.
     vornelix::Text held() const override {
         const std::uint64_t end = std::min<std::uint64_t>(looked_to_, bytes_.size());
         return at_ >= end ? vornelix::Text() : vornelix::Text(bytes_).substr(at_, end - at_);
