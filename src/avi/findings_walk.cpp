@@ -637,7 +637,7 @@ void Walk::walk_chunk(std::uint64_t offset, std::uint32_t id, std::uint32_t size
     if (end == running.declared_end && size % 2 == 1) step_over_pad(end, list.end);
 }
 
-void Walk::count_data_chunk(std::uint64_t offset, ChunkClass c, std::uint32_t id,
+inline void Walk::count_data_chunk(std::uint64_t offset, ChunkClass c, std::uint32_t id,
                             std::uint32_t size) {
     const unsigned number = stream_of(id);
     if (number < strl_count_) {
