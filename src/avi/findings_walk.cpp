@@ -61,6 +61,23 @@ bool is_frame(ChunkClass c) {
 }
 bool is_palette_change(std::uint32_t id) { return class_of(id) == ChunkClass::palette_change; }
 
+// The class of the id met last, kept: a movi and its index give the same few
+// ids over and over.
+class KeptClass {
+public:
+    ChunkClass of(std::uint32_t id) {
+        if (id != id_) {
+            id_ = id;
+            class_ = class_of(id);
+        }
+        return class_;
+    }
+
+private:
+    std::uint32_t id_ = 0;
+    ChunkClass class_ = ChunkClass::other;  // of the id 0
+};
+
 // Printable ASCII in all four bytes: where a chunk header plausibly stands.
 bool plausible_id(Text bytes) {
     for (char c : bytes)
@@ -174,10 +191,9 @@ private:
     void check_pending_entries();
     void check_super_entries();
     void check_unindexed_chunks();
-    // Whether the tallies kept while walking show every data chunk of a
-    // stream that an index covers named by one: then none is unindexed.
+    // Whether the tallies kept while walking show every data chunk covered
+    // by an index and named by one: then none is unindexed.
     bool tallies_show_all_named() const;
-    void tally_named(const LedgerChunk& chunk, ChunkClass c);
     void check_counts();
 
     StreamSummary* current_stream() {
@@ -217,15 +233,15 @@ private:
     std::vector<IndexChunk> index_chunks_;
     std::vector<PendingEntry> pending_;
     std::vector<bool> first_frame_seen_;
-    // For each movi and stream, its data chunks and how many of them an
-    // index names, two counts each: so the usual file, every chunk of it
-    // named, needs no second pass over the ledger. Given up (the pass made)
-    // when movis nest, a strl follows a movi, or the counts would grow large.
+    // The data chunks of each movi and stream, and how many data chunks the
+    // indexes name: so the usual file, every chunk of it covered by an index
+    // and named, needs no second pass over the ledger. Given up (the pass
+    // made) when movis nest, a strl follows a movi, or the counts would grow large.
     static constexpr std::size_t most_tallies = 1 << 16;
     bool tallies_hold_ = true;
     std::vector<std::uint32_t> tallies_;
     std::size_t last_movi_tallies_ = 0;  // where the last movi's begin
-    std::size_t named_movi_ = 0;         // the movi of the chunk an index last named
+    std::uint64_t named_data_chunks_ = 0;
 };
 
 void Walk::run() {
@@ -364,13 +380,14 @@ bool Walk::walk_held_data_chunks(OpenList& list) {
     const Text window = file_.held();
     const std::uint64_t start = file_.position();
     std::size_t used = 0;
+    KeptClass kept;
     for (;;) {
         const std::uint64_t at = start + used;
         if (at >= list.end || list.end - at < header_size || window.size() - used < header_size) break;
         const char* header = window.data() + used;
         // A data id begins with two digits, so its header is never zeros.
         const std::uint32_t id = le32(header);
-        const ChunkClass c = class_of(id);
+        const ChunkClass c = kept.of(id);
         if (!is_stream_data(c)) break;
         const std::uint32_t size = le32(header + 4);
         const std::uint64_t end = at + header_size + size;
@@ -465,12 +482,12 @@ void Walk::open_list(std::uint64_t offset, std::uint32_t id, std::uint32_t size,
     case ListKind::movi:
         movis_.push_back({offset, ledger_.size(), ledger_.size(), riffs_ - 1});
         if (in_movi() || !tallies_hold_ ||
-            tallies_.size() + 2 * check_.streams.size() > most_tallies) {
+            tallies_.size() + check_.streams.size() > most_tallies) {
             tallies_hold_ = false;
             tallies_.clear();
         } else {
             last_movi_tallies_ = tallies_.size();
-            tallies_.resize(tallies_.size() + 2 * check_.streams.size());
+            tallies_.resize(tallies_.size() + check_.streams.size());
         }
         break;
     default:
@@ -643,7 +660,7 @@ inline void Walk::count_data_chunk(std::uint64_t offset, ChunkClass c, std::uint
     if (number < strl_count_) {
         StreamSummary& stream = check_.streams[number];
         ++stream.chunks;
-        if (tallies_hold_) ++tallies_[last_movi_tallies_ + 2 * number];
+        if (tallies_hold_) ++tallies_[last_movi_tallies_ + number];
         stream.bytes += size;
         stream.largest = std::max<std::uint64_t>(stream.largest, size);
         if (is_frame(c) && stream.is_video()) {
@@ -823,7 +840,7 @@ bool Walk::entry_names_chunk(std::uint64_t target, std::uint32_t id, ChunkClass 
     if (ledger_.named(chunk->index)) return true;
     ledger_.mark_named(chunk->index);
     // A chunk, not a list, that an entry names has the entry's id, so its class.
-    if (tallies_hold_ && !chunk->is_list) tally_named(*chunk, c);
+    if (!chunk->is_list && is_stream_data(c) && stream_of(id) < strl_count_) ++named_data_chunks_;
     return true;
 }
 
@@ -869,6 +886,7 @@ void Walk::read_idx1(std::uint64_t offset, std::uint32_t size, std::uint64_t end
         }
     std::optional<std::uint64_t> base;
     DanglingTally dangling;
+    KeptClass kept;
     const std::size_t batch = file_.look_limit() / entry_size;
     for (;;) {
         const std::uint64_t whole = (end - file_.position()) / entry_size;
@@ -887,7 +905,7 @@ void Walk::read_idx1(std::uint64_t offset, std::uint32_t size, std::uint64_t end
                 base = !ledger_.find(movi_base + chunk_offset) && ledger_.find(chunk_offset) ? 0
                                                                                         : movi_base;
             const std::uint64_t at = first_at + i * entry_size;
-            const ChunkClass c = class_of(id);
+            const ChunkClass c = kept.of(id);
             if (is_frame(c)) {
                 const unsigned stream = stream_of(id);
                 if (stream < strl_count_ && check_.streams[stream].is_video())
@@ -1025,34 +1043,19 @@ void Walk::check_super_entries() {
     }
 }
 
-void Walk::tally_named(const LedgerChunk& chunk, ChunkClass c) {
-    if (!is_stream_data(c)) return;
-    const unsigned number = stream_of(chunk.id);
-    if (number >= strl_count_) return;
-    // Movis do not nest here: the chunk is the last movi's that begins at or
-    // before it, most often the movi of the chunk named before.
-    const auto begins_after = [&](std::size_t movi) {
-        return movi >= movis_.size() || movis_[movi].first_chunk > chunk.index;
-    };
-    if (movis_[named_movi_].first_chunk > chunk.index || !begins_after(named_movi_ + 1)) {
-        const auto after = std::upper_bound(
-            movis_.begin(), movis_.end(), chunk.index,
-            [](std::uint64_t index, const MoviList& movi) { return index < movi.first_chunk; });
-        named_movi_ = static_cast<std::size_t>(after - movis_.begin()) - 1;
-    }
-    ++tallies_[2 * (named_movi_ * strl_count_ + number) + 1];
-}
-
 bool Walk::tallies_show_all_named() const {
     if (!tallies_hold_) return false;
     const std::size_t streams = check_.streams.size();
+    std::uint64_t chunks = 0;
     for (std::size_t m = 0; m < movis_.size(); ++m)
         for (std::size_t n = 0; n < streams; ++n) {
-            const bool covered = riff_has_idx1_[movis_[m].riff] || check_.streams[n].in_opendml_index;
-            const std::uint32_t* tally = &tallies_[2 * (m * streams + n)];
-            if (covered && tally[0] != tally[1]) return false;
+            const std::uint32_t tally = tallies_[m * streams + n];
+            if (tally == 0) continue;
+            if (!riff_has_idx1_[movis_[m].riff] && !check_.streams[n].in_opendml_index) return false;
+            chunks += tally;
         }
-    return true;
+    // The chunks named are among these.
+    return chunks == named_data_chunks_;
 }
 
 void Walk::check_unindexed_chunks() {
