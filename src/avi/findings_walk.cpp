@@ -191,9 +191,6 @@ private:
     void check_pending_entries();
     void check_super_entries();
     void check_unindexed_chunks();
-    // Whether the tallies kept while walking show every data chunk covered
-    // by an index and named by one: then none is unindexed.
-    bool tallies_show_all_named() const;
     void check_counts();
 
     StreamSummary* current_stream() {
@@ -233,15 +230,12 @@ private:
     std::vector<IndexChunk> index_chunks_;
     std::vector<PendingEntry> pending_;
     std::vector<bool> first_frame_seen_;
-    // The data chunks of each movi and stream, and how many data chunks the
-    // indexes name: so the usual file, every chunk of it covered by an index
-    // and named, needs no second pass over the ledger. Given up (the pass
-    // made) when movis nest, a strl follows a movi, or the counts would grow large.
-    static constexpr std::size_t most_tallies = 1 << 16;
-    bool tallies_hold_ = true;
-    std::vector<std::uint32_t> tallies_;
-    std::size_t last_movi_tallies_ = 0;  // where the last movi's begin
-    std::uint64_t named_data_chunks_ = 0;
+    // The movis' data chunks of a stream with a strl, and how many of them
+    // the indexes name: when every one is named, none can be unindexed, and
+    // the usual file needs no second pass over the ledger. They do not hold
+    // once a strl follows a movi, whose chunks were counted against fewer streams.
+    bool data_counts_hold_ = true;
+    std::uint64_t data_chunks_ = 0, named_data_chunks_ = 0;
 };
 
 void Walk::run() {
@@ -475,20 +469,12 @@ void Walk::open_list(std::uint64_t offset, std::uint32_t id, std::uint32_t size,
         if (in_first_hdrl_) {
             ++strl_count_;
             check_.streams.emplace_back();
-            if (!movis_.empty()) tallies_hold_ = false;
+            if (!movis_.empty()) data_counts_hold_ = false;
             first_frame_seen_.push_back(false);
         }
         break;
     case ListKind::movi:
         movis_.push_back({offset, ledger_.size(), ledger_.size(), riffs_ - 1});
-        if (in_movi() || !tallies_hold_ ||
-            tallies_.size() + check_.streams.size() > most_tallies) {
-            tallies_hold_ = false;
-            tallies_.clear();
-        } else {
-            last_movi_tallies_ = tallies_.size();
-            tallies_.resize(tallies_.size() + check_.streams.size());
-        }
         break;
     default:
         break;
@@ -660,7 +646,7 @@ inline void Walk::count_data_chunk(std::uint64_t offset, ChunkClass c, std::uint
     if (number < strl_count_) {
         StreamSummary& stream = check_.streams[number];
         ++stream.chunks;
-        if (tallies_hold_) ++tallies_[last_movi_tallies_ + number];
+        ++data_chunks_;
         stream.bytes += size;
         stream.largest = std::max<std::uint64_t>(stream.largest, size);
         if (is_frame(c) && stream.is_video()) {
@@ -1043,23 +1029,8 @@ void Walk::check_super_entries() {
     }
 }
 
-bool Walk::tallies_show_all_named() const {
-    if (!tallies_hold_) return false;
-    const std::size_t streams = check_.streams.size();
-    std::uint64_t chunks = 0;
-    for (std::size_t m = 0; m < movis_.size(); ++m)
-        for (std::size_t n = 0; n < streams; ++n) {
-            const std::uint32_t tally = tallies_[m * streams + n];
-            if (tally == 0) continue;
-            if (!riff_has_idx1_[movis_[m].riff] && !check_.streams[n].in_opendml_index) return false;
-            chunks += tally;
-        }
-    // The chunks named are among these.
-    return chunks == named_data_chunks_;
-}
-
 void Walk::check_unindexed_chunks() {
-    if (tallies_show_all_named()) return;
+    if (data_counts_hold_ && named_data_chunks_ == data_chunks_) return;
     ChunkLedger::Reader reader(ledger_);
     LedgerChunk chunk{};
     std::uint64_t index = 0;
