@@ -1,6 +1,8 @@
 // The indexes: idx1's entries, and the OpenDML super and standard indexes
 // (indx in a stream list, ix## beside the frames), each entry read as it is
 // written, nothing held.
+#include "json/index_entries.hpp"
+
 #include <string>
 
 #include "avi/flags.hpp"
@@ -49,21 +51,37 @@ void write_standard_entry(JsonWriter& json, const char* at, bool fields) {
 
 }  // namespace
 
+void OldIndexEntries::write_by_values(const char* id, std::uint32_t flags, std::uint32_t offset,
+                                      std::uint32_t size) {
+    json_.begin_object();
+    json_.key("dwChunkId");
+    json_.byte_string(Text(id, 4));
+    json_.key("dwFlags");
+    json_.number(flags);
+    json_.key("key_frame");
+    json_.boolean((flags & key_frame_flag) != 0);
+    json_.key("dwOffset");
+    json_.number(offset);
+    json_.key("dwSize");
+    json_.number(size);
+    json_.end_object();
+}
+
 void decode_idx1(const DecodedChunk& chunk) {
     // As many whole entries at once as the file's window holds.
     constexpr std::size_t run_size = WalkReader::largest_look / old_entry_size * old_entry_size;
     chunk.json.key("entries");
     chunk.json.begin_array();
+    OldIndexEntries written(chunk.json);
     for (;;) {
         const Text run = chunk.body.look(run_size);
         const std::size_t entries = run.size() / old_entry_size;
         if (entries == 0) break;
         for (const char* entry = run.data(); entry != run.data() + entries * old_entry_size;
              entry += old_entry_size)
-            chunk.json.old_index_entry(entry,
-                                       static_cast<std::uint32_t>(little_endian(entry + 4, 4)),
-                                       static_cast<std::uint32_t>(little_endian(entry + 8, 4)),
-                                       static_cast<std::uint32_t>(little_endian(entry + 12, 4)));
+            written.write(entry, static_cast<std::uint32_t>(little_endian(entry + 4, 4)),
+                          static_cast<std::uint32_t>(little_endian(entry + 8, 4)),
+                          static_cast<std::uint32_t>(little_endian(entry + 12, 4)));
         chunk.body.take(entries * old_entry_size);
     }
     chunk.json.end_array();

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "json/chunk_leaf.hpp"
+#include "json/index_entries.hpp"
 #include "json/json_writer.hpp"
 #include "json_check.hpp"
 #include "string_sink.hpp"
@@ -71,13 +73,15 @@ TEST(JsonWriter, CommasAndNestingFollowTheValues) {
     {
         auto buffer = std::make_unique<vornelix::OutputBuffer>(sink);
         vornelix::JsonWriter json(*buffer);
+        vornelix::ChunkLeaves leaves(json);
+        vornelix::OldIndexEntries entries(json);
         json.begin_object();
         json.key("a");
         json.begin_array();
-        json.chunk_leaf(4294967296u, "00db", 4);
-        json.chunk_leaf(7, "\x01\x02\x03\x04", 0);
-        json.old_index_entry("00dc", 0x10, 4, 8);
-        json.old_index_entry("01wb", 0, 0, 4294967295u);
+        leaves.write(4294967296u, "00db", 4);
+        leaves.write(7, "\x01\x02\x03\x04", 0);
+        entries.write("00dc", 0x10, 4, 8);
+        entries.write("01wb", 0, 0, 4294967295u);
         json.number(18446744073709551615u);
         json.signed_number(-2147483648);
         json.begin_object();
@@ -113,11 +117,13 @@ TEST(JsonWriter, NumbersAreTheirDecimalDigits) {
     {
         auto buffer = std::make_unique<vornelix::OutputBuffer>(sink);
         vornelix::JsonWriter json(*buffer);
+        vornelix::ChunkLeaves leaves(json);
+        vornelix::OldIndexEntries entries(json);
         json.begin_array();
         for (const std::uint64_t v : values) {
             const auto low = static_cast<std::uint32_t>(v);
-            json.chunk_leaf(v, "00db", low);
-            json.old_index_entry("00db", low, low, low);
+            leaves.write(v, "00db", low);
+            entries.write("00db", low, low, low);
             const std::string n = std::to_string(v), m = std::to_string(low);
             expected += (expected.size() > 1 ? "," : "") + std::string("{\"offset\":") + n +
                         ",\"id\":\"00db\",\"size\":" + m + "},{\"dwChunkId\":\"00db\",\"dwFlags\":" + m +
@@ -148,11 +154,13 @@ TEST(JsonWriter, RecordsWrittenAtOnceKeepToTheDrainSize) {
     const auto write_records = [](vornelix::OutputBuffer& buffer, std::size_t fill) {
         buffer.put(std::string(fill, ' '));
         vornelix::JsonWriter json(buffer);
+        vornelix::ChunkLeaves leaves(json);
+        vornelix::OldIndexEntries entries(json);
         json.begin_array();
-        json.chunk_leaf(18446744073709551615u, "00db", 4294967295u);
-        json.old_index_entry("01wb", 4294967295u, 4294967295u, 4294967295u);
-        json.chunk_leaf(10000000000000000000u, "00db", 1000000000u);
-        json.old_index_entry("01wb", 0x10, 4000000000u, 4000000000u);
+        leaves.write(18446744073709551615u, "00db", 4294967295u);
+        entries.write("01wb", 4294967295u, 4294967295u, 4294967295u);
+        leaves.write(10000000000000000000u, "00db", 1000000000u);
+        entries.write("01wb", 0x10, 4000000000u, 4000000000u);
         json.end_array();
         buffer.flush();
     };
