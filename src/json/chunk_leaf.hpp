@@ -3,6 +3,7 @@
 // {"offset":O,"id":"IIII","size":S}, an element of the open array.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -11,6 +12,13 @@
 #include "json/plain_ids.hpp"
 
 namespace vornelix {
+
+// The members every chunk's object begins with, in their order.
+namespace chunk_member {
+inline constexpr Text offset = "offset";
+inline constexpr Text id = "id";
+inline constexpr Text size = "size";
+}  // namespace chunk_member
 
 class ChunkLeaves {
 public:
@@ -25,6 +33,10 @@ private:
     // The same leaf value by value, where its id needs escapes or the buffer
     // has no room for the longest: the buffer drains on the way.
     void write_by_values(std::uint64_t offset, const char* id, std::uint32_t size);
+    // What goes before each value.
+    static constexpr std::array<Text, 3> offset_key{"{\"", chunk_member::offset, "\":"};
+    static constexpr std::array<Text, 3> id_key{",\"", chunk_member::id, "\":\""};
+    static constexpr std::array<Text, 3> size_key{"\",\"", chunk_member::size, "\":"};
 
     JsonWriter& json_;
     PlainIds ids_;
@@ -34,14 +46,11 @@ private:
 inline void ChunkLeaves::write(std::uint64_t offset, const char* id, std::uint32_t size) {
     char* at = ids_.plain(id) ? json_.element_room(longest_leaf) : nullptr;
     if (!at) return write_by_values(offset, id, size);
-    static constexpr LiteralBlock offset_key{"{\"offset\":"};
-    static constexpr LiteralBlock id_key{",\"id\":\""};
-    static constexpr LiteralBlock size_key{"\",\"size\":"};
-    at = put_block(at, offset_key);
+    at = put_block(at, joined_block<offset_key>);
     at = offsets_.put(at, offset);
-    at = put_block(at, id_key);
+    at = put_block(at, joined_block<id_key>);
     std::memcpy(at, id, 4);
-    at = put_block(at + 4, size_key);
+    at = put_block(at + 4, joined_block<size_key>);
     at = put_decimal(at, size);
     *at++ = '}';
     json_.element_written(at);

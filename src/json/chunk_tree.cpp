@@ -197,11 +197,11 @@ void Walk::step_over_scrap(std::uint64_t, std::uint64_t n) { file_.skip(n); }
 
 void Walk::begin_chunk(const OpenChunk& chunk, std::uint32_t size) {
     json_.begin_object();
-    json_.key("offset");
+    json_.key(chunk_member::offset);
     json_.number(chunk.offset);
-    json_.key("id");
+    json_.key(chunk_member::id);
     json_.byte_string(Text(chunk.id, 4));
-    json_.key("size");
+    json_.key(chunk_member::size);
     json_.number(size);
 }
 

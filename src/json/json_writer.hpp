@@ -4,6 +4,7 @@
 // character raw, so no byte of a file acts on a terminal that shows it.
 #pragma once
 
+#include <array>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
@@ -19,16 +20,33 @@ namespace vornelix {
 // or 32 bytes: one fixed copy of the block puts it, and the place moves on
 // by the literal's own length. What the copy writes past the literal is
 // written over by what follows, or lies past the end the buffer takes; the
-// records' room bounds count whole blocks.
-template <std::size_t N>
+// records' room bounds count whole blocks. It is joined from its parts when
+// the program is compiled, so that a member's name comes from where it is
+// declared, never spelled again.
+template <std::size_t Size>
 struct LiteralBlock {
-    static constexpr std::size_t size = N - 1;
+    static constexpr std::size_t size = Size;
     static_assert(size <= 32);
     char bytes[size <= 8 ? 8 : size <= 16 ? 16 : 32] = {};
-    consteval LiteralBlock(const char (&text)[N]) {
-        for (std::size_t i = 0; i < size; ++i) bytes[i] = text[i];
+    template <std::size_t N>
+    consteval explicit LiteralBlock(const std::array<Text, N>& parts) {
+        std::size_t at = 0;
+        for (const Text part : parts)
+            for (const char c : part) bytes[at++] = c;
+        if (at != size) throw "the parts are not the literal's length";
     }
 };
+
+template <std::size_t N>
+consteval std::size_t joined_size(const std::array<Text, N>& parts) {
+    std::size_t size = 0;
+    for (const Text part : parts) size += part.size();
+    return size;
+}
+
+// The block of `parts` one after another.
+template <const auto& parts>
+inline constexpr LiteralBlock<joined_size(parts)> joined_block{parts};
 
 template <std::size_t N>
 inline char* put_block(char* at, const LiteralBlock<N>& literal) {
