@@ -24,7 +24,15 @@ class ChunkLeaves {
 public:
     explicit ChunkLeaves(JsonWriter& json) : json_(json) {}
 
-    void write(std::uint64_t offset, const char* id, std::uint32_t size);
+    // A leaf of a run of them (JsonWriter::begin_run()).
+    void write(JsonWriter::ElementRun& run, std::uint64_t offset, const char* id,
+               std::uint32_t size);
+    // A leaf alone.
+    void write(std::uint64_t offset, const char* id, std::uint32_t size) {
+        JsonWriter::ElementRun run = json_.begin_run();
+        write(run, offset, id, size);
+        json_.end_run(run);
+    }
 
 private:
     // The room a leaf may use: its longest (with its comma, a 20-digit offset
@@ -43,9 +51,16 @@ private:
     RisingNumber offsets_;
 };
 
-inline void ChunkLeaves::write(std::uint64_t offset, const char* id, std::uint32_t size) {
-    char* at = ids_.plain(id) ? json_.element_room(longest_leaf) : nullptr;
-    if (!at) return write_by_values(offset, id, size);
+inline void ChunkLeaves::write(JsonWriter::ElementRun& run, std::uint64_t offset, const char* id,
+                               std::uint32_t size) {
+    char* at = ids_.plain(id) ? run.next(longest_leaf) : nullptr;
+    if (!at) {
+        // The run ends for the values, and the next begins after them.
+        json_.end_run(run);
+        write_by_values(offset, id, size);
+        run = json_.begin_run();
+        return;
+    }
     at = put_block(at, joined_block<offset_key>);
     at = offsets_.put(at, offset);
     at = put_block(at, joined_block<id_key>);
@@ -53,7 +68,7 @@ inline void ChunkLeaves::write(std::uint64_t offset, const char* id, std::uint32
     at = put_block(at + 4, joined_block<size_key>);
     at = put_decimal(at, size);
     *at++ = '}';
-    json_.element_written(at);
+    run.written(at);
 }
 
 }  // namespace vornelix

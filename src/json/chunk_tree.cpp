@@ -180,15 +180,17 @@ bool Walk::walk_leaf_run(std::uint64_t at, std::uint64_t end) {
     std::uint64_t left = end - at < held.size() ? end - at : held.size();
     const char* next = held.data();
     std::uint32_t frame_id = first_frame_id;
+    JsonWriter::ElementRun run = json_.begin_run();
     while (left >= header_size && is_frame(next, frame_id)) {
         const std::uint32_t size = chunk_size_at(next);
         const std::uint64_t whole = whole_chunk_size(size);
         if (whole > left) break;
-        leaves_.write(at, next, size);
+        leaves_.write(run, at, next, size);
         next += whole;
         at += whole;
         left -= whole;
     }
+    json_.end_run(run);
     file_.take(static_cast<std::size_t>(next - held.data()));
     return next != held.data();
 }

@@ -80,11 +80,14 @@ void decode_idx1(const DecodedChunk& chunk) {
         const Text run = chunk.body.look(run_size);
         const std::size_t entries = run.size() / old_entry.size;
         if (entries == 0) break;
+        JsonWriter::ElementRun elements = chunk.json.begin_run();
         for (const char* entry = run.data(); entry != run.data() + entries * old_entry.size;
              entry += old_entry.size)
-            written.write(entry, static_cast<std::uint32_t>(value_at(entry, old_entry[1])),
+            written.write(elements, entry,
+                          static_cast<std::uint32_t>(value_at(entry, old_entry[1])),
                           static_cast<std::uint32_t>(value_at(entry, old_entry[2])),
                           static_cast<std::uint32_t>(value_at(entry, old_entry[3])));
+        chunk.json.end_run(elements);
         chunk.body.take(entries * old_entry.size);
     }
     chunk.json.end_array();

@@ -25,7 +25,15 @@ class OldIndexEntries {
 public:
     explicit OldIndexEntries(JsonWriter& json) : json_(json) {}
 
-    void write(const char* id, std::uint32_t flags, std::uint32_t offset, std::uint32_t size);
+    // An entry of a run of them (JsonWriter::begin_run()).
+    void write(JsonWriter::ElementRun& run, const char* id, std::uint32_t flags,
+               std::uint32_t offset, std::uint32_t size);
+    // An entry alone.
+    void write(const char* id, std::uint32_t flags, std::uint32_t offset, std::uint32_t size) {
+        JsonWriter::ElementRun run = json_.begin_run();
+        write(run, id, flags, offset, size);
+        json_.end_run(run);
+    }
 
 private:
     static constexpr auto& entry = avi_records::old_index_entry;
@@ -51,10 +59,16 @@ private:
     RisingNumber offsets_;
 };
 
-inline void OldIndexEntries::write(const char* id, std::uint32_t flags, std::uint32_t offset,
-                                   std::uint32_t size) {
-    char* at = ids_.plain(id) ? json_.element_room(longest_entry) : nullptr;
-    if (!at) return write_by_values(id, flags, offset, size);
+inline void OldIndexEntries::write(JsonWriter::ElementRun& run, const char* id,
+                                   std::uint32_t flags, std::uint32_t offset, std::uint32_t size) {
+    char* at = ids_.plain(id) ? run.next(longest_entry) : nullptr;
+    if (!at) {
+        // The run ends for the values, and the next begins after them.
+        json_.end_run(run);
+        write_by_values(id, flags, offset, size);
+        run = json_.begin_run();
+        return;
+    }
     at = put_block(at, joined_block<id_key>);
     std::memcpy(at, id, 4);
     at = put_block(at + 4, joined_block<flags_key>);
@@ -65,7 +79,7 @@ inline void OldIndexEntries::write(const char* id, std::uint32_t flags, std::uin
     at = put_block(at, joined_block<size_key>);
     at = put_decimal(at, size);
     *at++ = '}';
-    json_.element_written(at);
+    run.written(at);
 }
 
 }  // namespace vornelix

@@ -97,25 +97,43 @@ public:
     // Closes every container opened after the first `depth` ones.
     void close_to(std::size_t depth);
 
-    // An element of the open array written at once, straight into the
-    // buffer: where it goes, with the comma before it put where one is due,
-    // when `longest` bytes are free; null when they are not (the element
-    // then goes value by value). What was written there ends at the place
-    // given to element_written().
-    char* element_room(std::size_t longest) {
-        char* at = out_.free_room(longest);
-        return at ? put_element_comma(at) : nullptr;
+    // A run of elements of the open array written at once, straight into the
+    // buffer, each in at most `longest` bytes: the room is looked at once, when
+    // the run begins, and each element is given its place and the comma
+    // before it where one is due. While a run is open nothing else is written;
+    // what it wrote is the buffer's when it ends.
+    class ElementRun {
+    public:
+        // Where the next element goes, its comma put; null when the room the
+        // run began with has not `longest` bytes left.
+        char* next(std::size_t longest) {
+            if (longest > static_cast<std::size_t>(end_ - at_)) return nullptr;
+            *at_ = ',';
+            return at_ + comma_;
+        }
+        // The element just given a place ends at `end`.
+        void written(char* end) {
+            at_ = end;
+            comma_ = 1;
+        }
+
+    private:
+        friend class JsonWriter;
+        ElementRun(char* at, char* end, bool has_member) : at_(at), end_(end), comma_(has_member) {}
+        char* at_;
+        char* end_;
+        std::size_t comma_;
+    };
+    ElementRun begin_run() {
+        char* at = out_.free_room(0);
+        return ElementRun(at, at + out_.free_size(), has_member_);
     }
-    void element_written(const char* end) { out_.taken_up_to(end); }
+    void end_run(const ElementRun& run) {
+        out_.taken_up_to(run.at_);
+        has_member_ = run.comma_ != 0;
+    }
 
 private:
-    // The comma before an element of the open array but its first: always
-    // written, and kept only where one is due.
-    char* put_element_comma(char* at) {
-        *at = ',';
-        return at + std::exchange(has_member_, true);
-    }
-
     void open(char bracket, bool array);
     void close(char bracket);
     // The comma before a value where one is due.

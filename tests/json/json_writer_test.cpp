@@ -180,6 +180,64 @@ TEST(JsonWriter, RecordsWrittenAtOnceKeepToTheDrainSize) {
         }
 }
 
+// A run of records written at once looks at the room once: where the room it
+// began with runs out, or an id needs escapes, the record goes value by value
+// and the run goes on after it. Every record in one run, at every fill level
+// of a small buffer, gives the bytes of each record written alone, and no
+// block larger than the drain size.
+TEST(JsonWriter, ARunOfRecordsGoesOnPastItsRoomAndItsEscapedIds) {
+    class BlockSink final : public vornelix::ByteSink {
+    public:
+        void write(vornelix::Text bytes) override {
+            largest = std::max(largest, bytes.size());
+            all.append(bytes);
+        }
+        std::size_t largest = 0;
+        std::string all;
+    };
+    const auto write_records = [](vornelix::OutputBuffer& buffer, std::size_t fill, bool in_a_run) {
+        buffer.put(std::string(fill, ' '));
+        vornelix::JsonWriter json(buffer);
+        vornelix::ChunkLeaves leaves(json);
+        vornelix::OldIndexEntries entries(json);
+        json.begin_array();
+        // Nothing else is written while a run is open.
+        vornelix::JsonWriter::ElementRun run = json.begin_run();
+        if (!in_a_run) json.end_run(run);
+        for (int i = 0; i < 6; ++i) {
+            const char* id = i == 2 ? "0\"db" : i == 4 ? "\x01wb\x7f" : "00db";
+            const std::uint64_t offset = 18446744073709551615u - 100000000u * static_cast<unsigned>(i);
+            if (in_a_run) {
+                leaves.write(run, offset, id, 4294967295u - static_cast<unsigned>(i));
+                entries.write(run, id, 0x10u * static_cast<unsigned>(i), 4000000000u, 7);
+            } else {
+                leaves.write(offset, id, 4294967295u - static_cast<unsigned>(i));
+                entries.write(id, 0x10u * static_cast<unsigned>(i), 4000000000u, 7);
+            }
+        }
+        if (in_a_run) json.end_run(run);
+        json.number(1);
+        json.end_array();
+        buffer.flush();
+    };
+    BlockSink alone;
+    {
+        auto buffer = std::make_unique<vornelix::OutputBuffer>(alone);
+        write_records(*buffer, 0, false);
+    }
+    ASSERT_EQ(harness::JsonCheck::fault_of_line(alone.all + "\n"), "");
+    for (const std::size_t drain : {std::size_t{128}, std::size_t{200}})
+        for (std::size_t fill = 0; fill <= drain; ++fill) {
+            BlockSink small;
+            {
+                vornelix::OutputBuffer buffer(small, drain);
+                write_records(buffer, fill, true);
+            }
+            EXPECT_LE(small.largest, drain) << "drain size " << drain << ", " << fill << " bytes held";
+            EXPECT_EQ(small.all.substr(fill), alone.all) << "drain size " << drain << ", " << fill << " bytes held";
+        }
+}
+
 }  // namespace
 
 namespace {
