@@ -136,21 +136,23 @@ TEST(JsonWriter, NumbersAreTheirDecimalDigits) {
     EXPECT_EQ(sink.bytes(), expected);
 }
 
+// A sink that keeps the largest block it is given, and all of them.
+class BlockSink final : public vornelix::ByteSink {
+public:
+    void write(vornelix::Text bytes) override {
+        largest = std::max(largest, bytes.size());
+        all.append(bytes);
+    }
+    std::size_t largest = 0;
+    std::string all;
+};
+
 // The records written at once never put more into the buffer than it drains
 // at: with a small drain size, at every fill level before them, the longest
 // leaf (a 20-digit offset) and the longest index entry (10-digit values) give
 // the sink no block larger than the drain size, and the bytes of a buffer
 // that drains only at its capacity.
 TEST(JsonWriter, RecordsWrittenAtOnceKeepToTheDrainSize) {
-    class BlockSink final : public vornelix::ByteSink {
-    public:
-        void write(vornelix::Text bytes) override {
-            largest = std::max(largest, bytes.size());
-            all.append(bytes);
-        }
-        std::size_t largest = 0;
-        std::string all;
-    };
     const auto write_records = [](vornelix::OutputBuffer& buffer, std::size_t fill) {
         buffer.put(std::string(fill, ' '));
         vornelix::JsonWriter json(buffer);
@@ -186,15 +188,6 @@ TEST(JsonWriter, RecordsWrittenAtOnceKeepToTheDrainSize) {
 // of a small buffer, gives the bytes of each record written alone, and no
 // block larger than the drain size.
 TEST(JsonWriter, ARunOfRecordsGoesOnPastItsRoomAndItsEscapedIds) {
-    class BlockSink final : public vornelix::ByteSink {
-    public:
-        void write(vornelix::Text bytes) override {
-            largest = std::max(largest, bytes.size());
-            all.append(bytes);
-        }
-        std::size_t largest = 0;
-        std::string all;
-    };
     const auto write_records = [](vornelix::OutputBuffer& buffer, std::size_t fill, bool in_a_run) {
         buffer.put(std::string(fill, ' '));
         vornelix::JsonWriter json(buffer);
