@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <optional>
 #include <random>
 #include <set>
@@ -175,6 +176,8 @@ const Sequence sequences[] = {
      }},
 };
 
+void PrintTo(const Sequence& sequence, std::ostream* out) { *out << sequence.name; }
+
 class LedgerTest : public ::testing::TestWithParam<Sequence> {
 protected:
     void SetUp() override {
@@ -291,6 +294,13 @@ TEST_P(LedgerTest, KeepsWhichChunksWereNamed) {
             }
     };
     expect_named();
+    // Every other chunk, each by two indexes (an idx1 and an OpenDML index).
+    for (int twice = 0; twice < 2; ++twice)
+        for (std::uint64_t i = 0; i < given_.size(); i += 2) {
+            ledger_.mark_named(i);
+            named[i] = true;
+        }
+    expect_named();
     std::mt19937 random(31);
     for (std::uint64_t i = 0; i < given_.size(); ++i)
         if (random() % 3 == 0) {
@@ -298,7 +308,7 @@ TEST_P(LedgerTest, KeepsWhichChunksWereNamed) {
             named[i] = true;
         }
     expect_named();
-    // Twice named is named; then all of them, in order.
+    // Then all of them, in order.
     for (std::uint64_t i = 0; i < given_.size(); ++i) {
         ledger_.mark_named(i);
         named[i] = true;
@@ -311,19 +321,26 @@ TEST_P(LedgerTest, FindsChunksWhileMoreAreAdded) {
     ChunkLedger ledger;
     std::mt19937 random(7);
     std::size_t added = 0;
+    std::size_t next = 0;  // the chunk after the last one found
     while (added < given_.size()) {
         const std::size_t batch = std::min<std::size_t>(given_.size() - added, 1 + random() % 300);
         for (std::size_t i = added; i < added + batch; ++i)
             ledger.add(given_[i].offset, given_[i].id, given_[i].size, given_[i].is_list);
         added += batch;
-        const std::size_t first = random() % added;
-        for (std::size_t i = first; i < added; ++i) {
+        // An index names the chunks from the one after the last found, or
+        // (every other time) from any chunk, up to any chunk added so far.
+        const std::size_t first = random() % 2 ? next : random() % added;
+        const std::size_t end = first + random() % (added - first + 1);
+        for (std::size_t i = first; i < end; ++i) {
             const std::optional<LedgerChunk> found = ledger.find(given_[i].offset);
             ASSERT_TRUE(found) << "chunk " << i << " of " << added;
             expect_chunk(*found, i);
             if (random() % 2) ledger.mark_named(i);
         }
-        EXPECT_FALSE(ledger.find(given_[added - 1].offset + 1));
+        next = end;
+        if (end == added) {
+            EXPECT_FALSE(ledger.find(given_[added - 1].offset + 1));
+        }
         if (HasFailure()) return;
     }
     ChunkLedger::Reader reader(ledger);
