@@ -174,6 +174,24 @@ const Sequence sequences[] = {
              movi.rounds(i % 7, {{"00dc", 300}, {"01wb", 44}}).chunk("00dc", i).gap(i % 3).chunk("JUNK", 8);
          return movi;
      }},
+    {"rounds of random periods, lengths, gaps and lists, broken at random",
+     [] {
+         Movi movi;
+         std::mt19937 random(2027);
+         const char* ids[] = {"00dc", "01wb", "02wb", "ix00", "JUNK"};
+         while (movi.given().size() < 40000) {
+             std::vector<std::pair<const char*, std::uint32_t>> round(1 + random() % 6);
+             for (auto& [id, size] : round) {
+                 id = ids[random() % 5];
+                 size = static_cast<std::uint32_t>(random() % 4 == 0 ? random() : random() % 5000);
+             }
+             const std::uint64_t gap = random() % 3 == 0 ? random() % 9 : 0;
+             movi.rounds(random() % 12, round, gap);
+             if (random() % 4 == 0) movi.list(static_cast<std::uint32_t>(random() % 9000));
+             if (random() % 4 == 0) movi.gap(random() % 100);
+         }
+         return movi;
+     }},
 };
 
 void PrintTo(const Sequence& sequence, std::ostream* out) { *out << sequence.name; }
