@@ -6,41 +6,18 @@ namespace vornelix {
 
 namespace {
 
-// The first byte of an entry. Below `codes`: a chunk alone, not a list,
-// standing where the chunk before it ended, with the id of that code; its
-// length follows.
-constexpr std::uint8_t codes = 126;
 constexpr std::uint8_t alone_in_full = 126;  // a chunk alone; its shape in full follows
 constexpr std::uint8_t run_entry = 127;      // chunks in a round, their count, each shape in full
 // The first byte of a shape in full: the id's code, or this one with the id's
 // four bytes after it; its top bit tells a list.
 constexpr std::uint8_t id_in_full = 127;
 constexpr std::uint8_t list_bit = 0x80;
-// The longest shape in full (code, id, gap, length) and the longest entry, a run.
-constexpr std::size_t longest_shape = 1 + 4 + 10 + 5;
-constexpr std::size_t longest_entry = 1 + 1 + 10 + 4 * longest_shape;
-// A short movi list takes a small block; a long one blocks of 1 MiB.
-constexpr std::size_t first_block = 4096;
-constexpr std::size_t largest_block = std::size_t{1} << 20;
-
-std::size_t block_size(std::size_t block) {
-    return block >= 8 ? largest_block : first_block << block;
-}
 
 std::uint64_t zigzag(std::int64_t value) {
     return (static_cast<std::uint64_t>(value) << 1) ^ static_cast<std::uint64_t>(value >> 63);
 }
 std::int64_t unzigzag(std::uint64_t value) {
     return static_cast<std::int64_t>(value >> 1) ^ -static_cast<std::int64_t>(value & 1);
-}
-
-std::uint64_t take_number(const unsigned char* bytes, std::size_t& at) {
-    std::uint64_t value = 0;
-    for (int shift = 0;; shift += 7) {
-        const unsigned char byte = bytes[at++];
-        value |= std::uint64_t{byte & 0x7Fu} << shift;
-        if (!(byte & 0x80)) return value;
-    }
 }
 
 // Where the chunk after one is expected, from its offset: a list's first
@@ -58,7 +35,7 @@ ChunkLedger::NamedPage ChunkLedger::full_page_ = [] {
     return page;
 }();
 
-ChunkLedger::ChunkLedger() = default;
+ChunkLedger::ChunkLedger() { std::fill(std::begin(cached_codes_), std::end(cached_codes_), codes); }
 
 ChunkLedger::~ChunkLedger() {
     for (NamedPage* page : named_)
@@ -90,46 +67,49 @@ std::uint64_t ChunkLedger::end_of_run(const Run& run) {
 // Writing.
 
 std::uint8_t ChunkLedger::id_code(std::uint32_t id) {
-    if (id == last_id_ && last_code_ < codes) return last_code_;
+    // Most ids are met again soon: a small cache before the table.
+    const std::size_t slot = (id * 2654435761u) >> 26;
+    if (cached_ids_[slot] == id && cached_codes_[slot] < codes) return cached_codes_[slot];
     std::size_t code = 0;
     while (code < ids_.size() && ids_[code] != id) ++code;
     if (code == ids_.size()) {
         if (ids_.size() == codes) return id_in_full;
         ids_.push_back(id);
     }
-    last_id_ = id;
-    last_code_ = static_cast<std::uint8_t>(code);
-    return last_code_;
+    cached_ids_[slot] = id;
+    cached_codes_[slot] = static_cast<std::uint8_t>(code);
+    return cached_codes_[slot];
 }
 
-void ChunkLedger::begin_entry(std::uint64_t first_offset, std::uint64_t expected,
-                              std::uint64_t first_index) {
-    if (blocks_.empty() || used_ + longest_entry > block_size(blocks_.size() - 1)) {
-        blocks_.push_back(std::make_unique_for_overwrite<unsigned char[]>(block_size(blocks_.size())));
-        used_ = 0;
-        // A run takes the place of chunks written alone in its own block only.
-        forget_alone();
-    }
-    if (entries_ % mark_every == 0)
+void ChunkLedger::start_block() {
+    blocks_.push_back(std::make_unique_for_overwrite<unsigned char[]>(block_size(blocks_.size())));
+    block_ = blocks_.back().get();
+    used_ = 0;
+    block_limit_ = block_size(blocks_.size() - 1) - longest_entry;
+    // A run takes the place of chunks written alone in its own block only.
+    forget_alone();
+}
+
+inline void ChunkLedger::begin_entry(std::uint64_t first_offset, std::uint64_t expected,
+                                     std::uint64_t first_index) {
+    if (used_ > block_limit_) start_block();
+    if (entries_++ % mark_every == 0)
         marks_.push_back({first_offset, expected, first_index, static_cast<std::uint32_t>(blocks_.size() - 1),
                           static_cast<std::uint32_t>(used_)});
-    ++entries_;
 }
 
-void ChunkLedger::put_number(std::uint64_t value) {
-    unsigned char* block = blocks_.back().get();
+inline void ChunkLedger::put_number(std::uint64_t value) {
     while (value >= 0x80) {
-        block[used_++] = static_cast<unsigned char>(value | 0x80);
+        block_[used_++] = static_cast<unsigned char>(value | 0x80);
         value >>= 7;
     }
-    block[used_++] = static_cast<unsigned char>(value);
+    block_[used_++] = static_cast<unsigned char>(value);
 }
 
 void ChunkLedger::put_shape(const Shape& shape, std::uint8_t code) {
-    unsigned char* block = blocks_.back().get();
-    block[used_++] = static_cast<unsigned char>(code | (shape.is_list ? list_bit : 0));
+    block_[used_++] = static_cast<unsigned char>(code | (shape.is_list ? list_bit : 0));
     if (code == id_in_full)
-        for (int i = 0; i < 4; ++i) block[used_++] = static_cast<unsigned char>(shape.id >> (8 * i));
+        for (int i = 0; i < 4; ++i) block_[used_++] = static_cast<unsigned char>(shape.id >> (8 * i));
     put_number(zigzag(shape.gap));
     put_number(shape.size);
 }
@@ -144,12 +124,14 @@ void ChunkLedger::add_alone(std::uint64_t offset, std::uint32_t id, std::uint32_
     const Shape shape{id, size, static_cast<std::int64_t>(offset - expected_), is_list};
     begin_entry(offset, expected_, count_);
     const std::size_t at = used_;
-    const std::uint8_t code = id_code(id);
+    const std::size_t slot = (id * 2654435761u) >> 26;
+    const std::uint8_t code =
+        cached_ids_[slot] == id && cached_codes_[slot] < codes ? cached_codes_[slot] : id_code(id);
     if (code < codes && shape.gap == 0 && !is_list) {
-        blocks_.back()[used_++] = code;
+        block_[used_++] = code;
         put_number(size);
     } else {
-        blocks_.back()[used_++] = alone_in_full;
+        block_[used_++] = alone_in_full;
         put_shape(shape, code);
     }
     ++count_;
@@ -162,13 +144,13 @@ void ChunkLedger::add_alone(std::uint64_t offset, std::uint32_t id, std::uint32_
     // chunk, or one more round.
     const std::uint64_t n = alone_count_++;
     alone_[n % alone_kept] = {shape, offset, at};
-    for (unsigned period = 1; period <= longest_period; ++period)
-        repeats_[period] = n >= period && alone_[(n - period) % alone_kept].shape == shape ? repeats_[period] + 1 : 0;
-    for (unsigned period = 1; period <= longest_period; ++period)
-        if (repeats_[period] == std::max(period, 2u)) {
-            gather_run(period, period + repeats_[period]);
-            return;
-        }
+    unsigned period_found = 0;
+    for (unsigned period = longest_period; period >= 1; --period) {
+        const bool again = n >= period && alone_[(n - period) % alone_kept].shape == shape;
+        repeats_[period] = again ? repeats_[period] + 1 : 0;
+        if (repeats_[period] == std::max(period, 2u)) period_found = period;
+    }
+    if (period_found != 0) gather_run(period_found, period_found + repeats_[period_found]);
 }
 
 void ChunkLedger::gather_run(unsigned period, unsigned length) {
@@ -200,9 +182,8 @@ void ChunkLedger::close_run() {
     const Run& run = gathering_;
     begin_entry(run.first_offset, run.first_offset - static_cast<std::uint64_t>(run.shapes[0].gap),
                 run.first_index);
-    unsigned char* block = blocks_.back().get();
-    block[used_++] = run_entry;
-    block[used_++] = static_cast<unsigned char>(run.period);
+    block_[used_++] = run_entry;
+    block_[used_++] = static_cast<unsigned char>(run.period);
     put_number(run.count);
     for (unsigned j = 0; j < run.period; ++j) put_shape(run.shapes[j], id_code(run.shapes[j].id));
     in_entries_ += run.count;
@@ -229,7 +210,7 @@ void ChunkLedger::load_entry(Position& position) const {
         run = gathering_;
     } else {
         // The writer starts a new block where an entry might not fit; so does the reader.
-        if (position.at + longest_entry > block_size(position.block)) {
+        if (position.at > block_size(position.block) - longest_entry) {
             ++position.block;
             position.at = 0;
         }

@@ -36,7 +36,10 @@ class ChunkLedger {
         std::uint32_t id = 0, size = 0;
         std::int64_t gap = 0;  // from where the chunk before it ended
         bool is_list = false;
-        bool operator==(const Shape&) const = default;
+        // The length first: chunks alone seldom share it.
+        bool operator==(const Shape& other) const {
+            return size == other.size && id == other.id && gap == other.gap && is_list == other.is_list;
+        }
     };
     struct Run {
         std::uint64_t first_index = 0, count = 0;  // of its chunks
@@ -154,9 +157,46 @@ private:
         std::uint32_t count;
     };
 
+    // The first byte of an entry. Below `codes`: a chunk alone, not a list,
+    // standing where the chunk before it ended, with the id of that code; its
+    // length follows.
+    static constexpr std::uint8_t codes = 126;
+    // The longest shape in full (code, id, gap, length) and the longest entry, a run.
+    static constexpr std::size_t longest_shape = 1 + 4 + 10 + 5;
+    static constexpr std::size_t longest_entry = 1 + 1 + 10 + longest_period * longest_shape;
+    // A short movi list takes a small block; a long one blocks of 1 MiB. An
+    // entry starts a new block where it might not fit.
+    static std::size_t block_size(std::size_t block) { return std::size_t{4096} << (block < 8 ? block : 8); }
+    static std::uint64_t take_number(const unsigned char* bytes, std::size_t& at) {
+        std::uint64_t value = 0;
+        for (int shift = 0;; shift += 7) {
+            const unsigned char byte = bytes[at++];
+            value |= std::uint64_t{byte & 0x7Fu} << shift;
+            if (!(byte & 0x80)) return value;
+        }
+    }
+
     // On to the next chunk, or not ready after the last.
     void step(Position& position) const {
-        if (position.left == 0) return step_to_entry(position);
+        if (position.left == 0) {
+            // The usual entry, a chunk alone where the one before it ended, read here.
+            if (position.next_index < in_entries_ && position.at <= block_size(position.block) - longest_entry) {
+                const unsigned char* bytes = blocks_[position.block].get();
+                const std::uint8_t first = bytes[position.at];
+                if (first < codes) {
+                    ++position.at;
+                    LedgerChunk& chunk = position.chunk;
+                    chunk.index = position.next_index++;
+                    chunk.offset = position.expected;
+                    chunk.id = ids_[first];
+                    chunk.size = static_cast<std::uint32_t>(take_number(bytes, position.at));
+                    chunk.is_list = false;
+                    position.expected += 8 + std::uint64_t{chunk.size} + (chunk.size & 1);
+                    return;
+                }
+            }
+            return step_to_entry(position);
+        }
         --position.left;
         ++position.chunk.index;
         position.chunk.offset += position.run.step[position.phase];
@@ -178,6 +218,7 @@ private:
     std::optional<LedgerChunk> find_far(std::uint64_t offset);
 
     void add_alone(std::uint64_t offset, std::uint32_t id, std::uint32_t size, bool is_list);
+    void start_block();
     void begin_entry(std::uint64_t first_offset, std::uint64_t expected, std::uint64_t first_index);
     void put_shape(const Shape& shape, std::uint8_t code);
     void put_number(std::uint64_t value);
@@ -190,14 +231,20 @@ private:
 
     // The entries, in blocks.
     std::vector<std::unique_ptr<unsigned char[]>> blocks_;
-    std::size_t used_ = 0;  // of the last block
+    // Bytes used of the last block, and where it is too full for another
+    // entry; the first entry starts the first block.
+    unsigned char* block_ = nullptr;
+    std::size_t used_ = 1;
+    std::size_t block_limit_ = 0;
     std::uint64_t entries_ = 0;
     std::uint64_t in_entries_ = 0;  // chunks; the rest are the run being gathered
     std::uint64_t expected_ = 0;    // where the last chunk of the entries ended
     std::vector<Mark> marks_;
     std::vector<std::uint32_t> ids_;  // the id table
-    std::uint32_t last_id_ = 0;
-    std::uint8_t last_code_ = 0xFF;
+    // The codes of ids met lately, by a hash of the id; a slot whose code is
+    // not below `codes` holds none.
+    std::uint32_t cached_ids_[64] = {};
+    std::uint8_t cached_codes_[64];
 
     std::uint64_t count_ = 0;
     std::uint64_t last_offset_ = 0;
