@@ -144,6 +144,8 @@ const Sequence sequences[] = {
          for (unsigned i = 0; i < 700; ++i) movi.chunk(id_of(i % 300).c_str(), 16);
          return movi.frames(500, id_of(650).c_str(), 20);
      }},
+    {"an id of four zero bytes",
+     [] { return Movi().frames(3, "00dc", 10).chunk("\0\0\0\0", 10).frames(4, "\0\0\0\0", 12).chunk("00dc", 9); }},
     {"chunks that overlap the chunk before",
      [] {
          Movi movi;
