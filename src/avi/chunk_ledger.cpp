@@ -59,7 +59,7 @@ void ChunkLedger::put_number(std::uint64_t value) {
 
 void ChunkLedger::add(std::uint64_t offset, std::uint32_t id, std::uint32_t size, bool is_list) {
     if (used_ + longest_entry > block_size) {
-        blocks_.push_back(std::make_unique<unsigned char[]>(block_size));
+        blocks_.push_back(std::make_unique_for_overwrite<unsigned char[]>(block_size));
         used_ = 0;
     }
     if (count_ % mark_every == 0)
