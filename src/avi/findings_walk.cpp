@@ -183,7 +183,13 @@ private:
         return false;
     }
 
-    std::string quote(std::uint32_t id) const { return quoted_id(id, check_.utf8); }
+    std::string quote(std::uint32_t id) const {
+        if (check_.utf8_at_first_quote) {
+            check_.utf8 = check_.utf8_at_first_quote();
+            check_.utf8_at_first_quote = nullptr;
+        }
+        return quoted_id(id, check_.utf8);
+    }
 
     HeaderReader& file_;
     FileCheck& check_;
