@@ -3,6 +3,7 @@
 // console the key prompt; the terminal is handed back and the ending becomes
 // the exit status.
 #include <csignal>
+#include <cstdint>
 #include <exception>
 #include <fcntl.h>
 #include <memory>
@@ -37,17 +38,24 @@
 
 namespace {
 
+// Up to this size the findings walk costs less than the thread it would run
+// in: it is made after the report, in the report's own thread.
+constexpr std::int64_t walk_after_report_size = 64 * 1024;
+
 // The findings walk beside the report, over its own reads of the same regular
-// file; none when no descriptor or thread can be had, which the report does
-// not need.
-std::unique_ptr<vornelix::FindingsBeside> findings_beside_report(int fd) {
+// file of `size` bytes; none when no descriptor or thread can be had, which
+// the report does not need.
+std::unique_ptr<vornelix::FindingsBeside> findings_beside_report(int fd, std::int64_t size) {
     using namespace vornelix;
-    static const bool utf8 = locale_is_utf8();
     try {
         ByteWindow own = open_regular_file_again(fd);
         if (!own.is_open()) return nullptr;
-        return std::make_unique<FindingsBeside>(std::make_unique<HeaderReaderOf<WalkReader>>(
-            std::make_unique<WalkReader>(std::move(own))), utf8);
+        auto reader = std::make_unique<HeaderReaderOf<WalkReader>>(
+            std::make_unique<WalkReader>(std::move(own)));
+        if (size <= walk_after_report_size)
+            return std::make_unique<FindingsBeside>(std::move(reader), locale_is_utf8);
+        // The locale is looked at before the thread that formats the texts starts.
+        return std::make_unique<FindingsBeside>(std::move(reader), locale_is_utf8());
     } catch (const std::exception&) {
         return nullptr;
     }
@@ -76,15 +84,22 @@ int main(int argc, char** argv) {
     // A reader that has gone and a file size limit arrive as failed writes,
     // which end the run with its own ending rather than a signal's.
     std::signal(SIGPIPE, SIG_IGN);
-    // Before any thread: the locale is looked at once (core/locale_charset).
-    (void)locale_is_utf8();
     std::signal(SIGXFSZ, SIG_IGN);
     // --help and --version answer before anything starts: no watch, no terminal taken.
     if (const auto about = about_text_for(argc, argv))
         return write_about_text(STDOUT_FILENO, *about);
     // The JSON form is a filter of its own: no keys, no terminal, no prompt.
-    if (is_json_command(argc, argv)) return run_json_command(argc, argv);
-    if (is_check_command(argc, argv)) return run_check_command(argc, argv);
+    // Before any of their threads the locale is looked at, once
+    // (core/locale_charset); the report looks at it where it first needs it,
+    // before its findings walk has a thread of its own.
+    if (is_json_command(argc, argv)) {
+        (void)locale_is_utf8();
+        return run_json_command(argc, argv);
+    }
+    if (is_check_command(argc, argv)) {
+        (void)locale_is_utf8();
+        return run_check_command(argc, argv);
+    }
 
     const OutputSetup setup = detect_output_setup();
     std::unique_ptr<ProcessKeyboard> keyboard;
@@ -120,7 +135,7 @@ int main(int argc, char** argv) {
                 keys.watch.input_opened(is_controlling_terminal(opened.descriptor()));
                 // The findings of a regular file, told after a redirected report.
                 if (tell_findings && opened.regular_file_size() >= 0)
-                    findings = findings_beside_report(opened.descriptor());
+                    findings = findings_beside_report(opened.descriptor(), opened.regular_file_size());
                 return opened;
             }});
         input->output_fd = report.fd;

@@ -81,7 +81,15 @@ void tell_input_is_output(std::string_view typed_name) {
     }
 }
 
+bool has_warning_to_tell(const FileFindings& found) {
+    for (const FindingCodeRow& row : finding_codes)
+        if (row.severity == Severity::error && found.tally(row.code).found > 0) return true;
+    return false;
+}
+
 std::string findings_lines(std::string_view typed_name, const FileFindings& found) {
+    // Nothing to tell leaves the locale unlooked at: a short report's start-up.
+    if (!has_warning_to_tell(found)) return {};
     const std::string prefix = "vornelix: " + shown(typed_name) + ": ";
     const std::vector<Finding> held = found.in_offset_order();
     // Each code's line, in the order of their first offsets.

@@ -17,6 +17,10 @@ public:
     // no thread can be had.
     // `utf8`: as FileCheck's, settled by the caller's thread.
     FindingsBeside(std::unique_ptr<HeaderReader> reader, bool utf8);
+    // The walk of a file so small that a thread would cost more than the
+    // walk itself: nothing starts here, and wait() walks in the caller's
+    // thread, after the view; `utf8` is asked at the first id quoted.
+    FindingsBeside(std::unique_ptr<HeaderReader> reader, bool (*utf8)());
     FindingsBeside(const FindingsBeside&) = delete;
     FindingsBeside& operator=(const FindingsBeside&) = delete;
     ~FindingsBeside();
@@ -30,6 +34,8 @@ public:
     FileCheck& check() { return check_; }
 
 private:
+    void walk();
+
     // The walk's reader, which reads nothing once the walk is stopped.
     class Stoppable final : public HeaderReader {
     public:
@@ -53,6 +59,7 @@ private:
     std::unique_ptr<HeaderReader> reader_;
     FileCheck check_;
     int error_number_ = 0;
+    bool walk_at_wait_ = false;  // a walk in wait()'s thread still to come
     std::thread walk_;
 };
 

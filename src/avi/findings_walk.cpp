@@ -198,7 +198,13 @@ private:
     }
     bool in_movi() const { return depth_ > 0 && open_[depth_ - 1].within_movi; }
 
-    std::string quote(std::uint32_t id) const { return quoted_id(id, check_.utf8); }
+    std::string quote(std::uint32_t id) const {
+        if (check_.utf8_at_first_quote) {
+            check_.utf8 = check_.utf8_at_first_quote();
+            check_.utf8_at_first_quote = nullptr;
+        }
+        return quoted_id(id, check_.utf8);
+    }
 
     HeaderReader& file_;
     FileCheck& check_;

@@ -20,6 +20,9 @@ struct FileCheck {
     // names on standard error do where the locale reads it; else every byte
     // of 80h and above is quoted.
     bool utf8 = false;
+    // Or, when set, asked at the first id quoted and then kept as `utf8`: a
+    // walk that quotes nothing never looks at the locale.
+    bool (*utf8_at_first_quote)() = nullptr;
 };
 
 // Lists nested deeper than this are given by their header and not entered.

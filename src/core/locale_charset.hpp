@@ -5,7 +5,9 @@
 namespace vornelix {
 
 // True when the locale's character set (LC_ALL, LC_CTYPE, LANG) is UTF-8, looked
-// at on the first call only (main makes it before any thread starts). The
+// at on the first call only, which is made before any thread that formats
+// texts starts (the findings walk's beside a view); a short report that tells
+// nothing on standard error never looks at it. The
 // locale is looked at and the program's own ("C") put back: nothing else in
 // the program depends on the locale.
 bool locale_is_utf8();

@@ -34,9 +34,14 @@ void give_back_then_end(int number) {
     ::_exit(128 + number);  // not reached: the default action ends the process
 }
 
-bool ignored_at_start(int number) {
-    struct sigaction action {};
-    return ::sigaction(number, nullptr, &action) == 0 && action.sa_handler == SIG_IGN;
+// The handler in one call, which gives the action before it: a signal
+// ignored at start gets SIG_IGN back. The caller blocks the signal meanwhile,
+// and putting SIG_IGN back drops one that came in between, as it would have
+// been dropped.
+void install_unless_ignored(int number, const struct sigaction& action) {
+    struct sigaction before {};
+    if (::sigaction(number, &action, &before) == 0 && before.sa_handler == SIG_IGN)
+        ::sigaction(number, &before, nullptr);
 }
 
 }  // namespace
@@ -53,10 +58,14 @@ void restore_terminal_on_ending_signals() {
     sigemptyset(&action.sa_mask);
     // A crash in the handler itself ends the process by its default action.
     action.sa_flags = SA_RESETHAND | SA_NODEFER;
-    for (int number : ending)
-        if (!ignored_at_start(number)) ::sigaction(number, &action, nullptr);
-    for (int number = SIGRTMIN; number <= SIGRTMAX; ++number)
-        if (!ignored_at_start(number)) ::sigaction(number, &action, nullptr);
+    sigset_t installed, before;
+    sigemptyset(&installed);
+    for (int number : ending) sigaddset(&installed, number);
+    for (int number = SIGRTMIN; number <= SIGRTMAX; ++number) sigaddset(&installed, number);
+    ::sigprocmask(SIG_BLOCK, &installed, &before);
+    for (int number : ending) install_unless_ignored(number, action);
+    for (int number = SIGRTMIN; number <= SIGRTMAX; ++number) install_unless_ignored(number, action);
+    ::sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 void terminal_to_restore_on_signal(int fd, const termios& settings) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <new>
 #include <poll.h>
+#include <system_error>
 #include <time.h>
 #include <unistd.h>
 
@@ -20,11 +21,13 @@ void stop_for_the_shell(SignalSource& signals, TerminalModes& terminal) {
 KeyboardWatch::KeyboardWatch(SignalSource& signals, TerminalModes& terminal)
     : signals_(signals), terminal_(terminal) {
     wake_ = make_wake_up_descriptor();
-    try {
-        thread_ = std::thread(&KeyboardWatch::run, this);
-    } catch (...) {
+    const auto run_watch = [](void* watch) noexcept -> void* {
+        static_cast<KeyboardWatch*>(watch)->run();
+        return nullptr;
+    };
+    if (const int failure = ::pthread_create(&thread_, nullptr, run_watch, this)) {
         ::close(wake_);
-        throw;
+        throw std::system_error(failure, std::generic_category());
     }
     thread_running_ = true;
 }
@@ -196,7 +199,7 @@ void KeyboardWatch::stop() {
     if (!thread_running_) return;
     stop_.store(true, std::memory_order_release);
     wake_thread();
-    thread_.join();
+    ::pthread_join(thread_, nullptr);
     thread_running_ = false;
 }
 

@@ -10,7 +10,7 @@
 
 #include <atomic>
 #include <chrono>
-#include <thread>
+#include <pthread.h>
 #include <vector>
 
 #include "keys/break_watch.hpp"
@@ -89,7 +89,10 @@ private:
     std::atomic<bool> installed_{false};
     std::atomic<bool> input_opened_{false};
     bool thread_running_ = false;
-    std::thread thread_;
+    // Made with pthread_create itself: a std::thread frees its start record
+    // on the new thread, whose first free sets up a malloc arena of its own,
+    // which a short report paid for at its start and end.
+    pthread_t thread_{};
 };
 
 // The stop that Ctrl+Z asks for: the terminal goes back to the shell as it

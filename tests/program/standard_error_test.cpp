@@ -63,6 +63,10 @@ TEST_F(StandardError, NamesKeepTheirUtf8OnlyInAUtf8Locale) {
     // U+201B, whose last byte is 9Bh, and an id of an e acute and two letters.
     const std::string name = "\xE2\x80\x9B" "2J.avi";
     dir.write(name, riff::file(riff::chunk("\xC3\xA9" "ab", "1234", 100)));
+    // The same chunk after 70,000 bytes: a file the findings walk reads in a
+    // thread beside the report, where the small one is walked after it.
+    dir.write("big.avi", riff::file(riff::chunk("JUNK", std::string(70000, 'j')) +
+                                    riff::chunk("\xC3\xA9" "ab", "1234", 100)));
     struct Case {
         const char* locale;
         std::vector<std::string> args;
@@ -82,6 +86,8 @@ TEST_F(StandardError, NamesKeepTheirUtf8OnlyInAUtf8Locale) {
          "vornelix: 'missing-'$'\\302\\237': File not found (error 53)\n"},
         {"C", {name}, 0, "vornelix: " + quoted + ": warning: offset 12: the chunk ''$'\\303\\251''ab'" + cut},
         {"C.UTF-8", {name}, 0, "vornelix: " + name + ": warning: offset 12: the chunk \xC3\xA9" "ab" + cut},
+        {"C", {"big.avi"}, 0, "vornelix: big.avi: warning: offset 70020: the chunk ''$'\\303\\251''ab'" + cut},
+        {"C.UTF-8", {"big.avi"}, 0, "vornelix: big.avi: warning: offset 70020: the chunk \xC3\xA9" "ab" + cut},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.locale) + " " + c.args.back());
