@@ -47,7 +47,7 @@ int run_json_command(int argc, const char* const* argv) {
         // No descriptor free: standard output as it was given.
     }
     try {
-        const std::unique_ptr<ByteSink> standard_output = standard_output_sink(output_descriptor, breaks);
+        const std::unique_ptr<FdSink> standard_output = standard_output_sink(output_descriptor, breaks);
         const BufferedOutput output = buffered_output(output_descriptor.fd, *standard_output);
         OutputBuffer& buffer = *output.buffer;
         for (int i = 2; i < argc; ++i) {

@@ -58,9 +58,12 @@ std::unique_ptr<vornelix::FindingsBeside> findings_beside_report(int fd) {
 constexpr std::size_t console_block_size = 4096;
 
 // How much the report holds before it writes: on the console a few lines;
-// elsewhere the whole buffer (down a pipe, a pipe's block: buffered_output).
+// down a pipe, what the pipe takes at once, so that its reader works while
+// the next block is made; elsewhere the whole buffer.
 std::size_t output_block_size(bool output_redirected) {
-    return output_redirected ? vornelix::OutputBuffer::capacity : console_block_size;
+    if (!output_redirected) return console_block_size;
+    const int pipe_size = ::fcntl(STDOUT_FILENO, F_GETPIPE_SZ);
+    return pipe_size > 0 ? static_cast<std::size_t>(pipe_size) : vornelix::OutputBuffer::capacity;
 }
 
 }  // namespace
@@ -84,7 +87,7 @@ int main(int argc, char** argv) {
 
     const OutputSetup setup = detect_output_setup();
     std::unique_ptr<ProcessKeyboard> keyboard;
-    std::unique_ptr<ByteSink> standard_output;
+    std::unique_ptr<FdSink> standard_output;
     BufferedOutput output;
     std::unique_ptr<LineWriter> writer;
     std::unique_ptr<ReportInput> input;

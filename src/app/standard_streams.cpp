@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include "core/host_errors.hpp"
-#include "output/pipe_pages_sink.hpp"
 
 namespace vornelix {
 
@@ -49,7 +48,7 @@ ReportDescriptor open_report_descriptor() {
     if (!pipe && !(S_ISCHR(output.st_mode) && is_terminal_slave_side(STDOUT_FILENO)))
         return {STDOUT_FILENO, false};
     const bool blocks = (::fcntl(STDOUT_FILENO, F_GETFL) & O_NONBLOCK) == 0;
-    const ReportDescriptor as_given{STDOUT_FILENO, false, pipe && blocks, pipe && !blocks};
+    const ReportDescriptor as_given{STDOUT_FILENO, false, pipe && blocks};
     const std::string own = "/proc/self/fd/" + std::to_string(STDOUT_FILENO);
     int fd;
     while ((fd = ::open(own.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)) < 0 &&
@@ -66,13 +65,11 @@ ReportDescriptor open_report_descriptor() {
         ::close(fd);
         return as_given;
     }
-    return {fd, false, false, pipe};
+    return {fd, false};
 }
 
-std::unique_ptr<ByteSink> standard_output_sink(const ReportDescriptor& output,
-                                               const BreakNotice& breaks) {
-    if (output.is_pipe && !output.is_blocking_pipe)
-        return std::make_unique<PipePagesSink>(output.fd, breaks);
+std::unique_ptr<FdSink> standard_output_sink(const ReportDescriptor& output,
+                                             const BreakNotice& breaks) {
     auto sink = output.is_socket ? std::make_unique<FdSink>(output.fd, FdSink::socket_write)
                                  : std::make_unique<FdSink>(output.fd);
     sink->end_waits_on_break(breaks);

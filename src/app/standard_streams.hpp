@@ -26,18 +26,14 @@ struct ReportDescriptor {
     // A pipe or FIFO whose reopen was refused (one of another user): it
     // blocks, so each write waits for room first and takes no more than fits.
     bool is_blocking_pipe = false;
-    // A pipe or FIFO reopened as one that does not block: its pages handed
-    // over with vmsplice (output/pipe_pages_sink).
-    bool is_pipe = false;
 };
 
 // Throws std::system_error when no descriptor is free for it.
 ReportDescriptor open_report_descriptor();
 
 // The sink of that descriptor, for every view: send() on a socket, a wait
-// for room before each write on a blocking pipe, the report's own pages
-// handed to a pipe that does not block; its waits end on `breaks`.
-std::unique_ptr<ByteSink> standard_output_sink(const ReportDescriptor& output,
-                                               const BreakNotice& breaks);
+// for room before each write on a blocking pipe; its waits end on `breaks`.
+std::unique_ptr<FdSink> standard_output_sink(const ReportDescriptor& output,
+                                             const BreakNotice& breaks);
 
 }  // namespace vornelix

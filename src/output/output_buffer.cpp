@@ -1,10 +1,5 @@
 #include "output/output_buffer.hpp"
 
-#include <algorithm>
-#include <sys/stat.h>
-
-#include "output/pipe_pages_sink.hpp"
-
 namespace vornelix {
 
 void OutputBuffer::put_past_end(Text bytes) {
@@ -25,11 +20,6 @@ void OutputBuffer::put_past_end(Text bytes) {
 
 BufferedOutput buffered_output(int fd, ByteSink& sink, std::size_t drain_size) {
     BufferedOutput output{ring_for_file(fd, sink), nullptr};
-    // A pipe's reader works while the next block is made: a block that stays
-    // in the core's cache while it is made and handed over.
-    struct stat status;
-    if (::fstat(fd, &status) == 0 && S_ISFIFO(status.st_mode))
-        drain_size = std::min(drain_size, PipePagesSink::block_size);
     output.buffer = output.ring ? std::make_unique<OutputBuffer>(*output.ring)
                                 : std::make_unique<OutputBuffer>(sink, drain_size);
     return output;

@@ -95,8 +95,7 @@ private:
 // The buffer in front of a descriptor's sink, chosen in one place for the
 // report and the JSON document: into a file the ring's blocks, written behind
 // the report (ring_for_file); anywhere else one buffer that drains once
-// `drain_size` bytes are held, into a pipe no more than a pipe's block
-// (PipePagesSink::block_size).
+// `drain_size` bytes are held.
 struct BufferedOutput {
     std::unique_ptr<BlockRing> ring;  // outlives the buffer, which hands it its last block
     std::unique_ptr<OutputBuffer> buffer;
