@@ -2,8 +2,11 @@
 // handler) and the one way two codes are compared: as one 32-bit word.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 
 #include "core/file_fields.hpp"
 
@@ -27,6 +30,13 @@ constexpr Text field_text(const ByteField<N>& field) {
 // one step; the same value for a literal at compile time as for the file's
 // bytes ("LIST" and the four bytes L, I, S, T give one word).
 constexpr std::uint32_t code_word(const char* code) {
+    // At run time one load, on the little-endian machines the word is made for:
+    // every frame's id in a run is compared so.
+    if (!std::is_constant_evaluated() && std::endian::native == std::endian::little) {
+        std::uint32_t word;
+        std::memcpy(&word, code, sizeof word);
+        return word;
+    }
     return std::uint32_t{static_cast<unsigned char>(code[0])} |
            std::uint32_t{static_cast<unsigned char>(code[1])} << 8 |
            std::uint32_t{static_cast<unsigned char>(code[2])} << 16 |

@@ -9,6 +9,7 @@
 #include "avi/chunk_header.hpp"
 #include "avi/chunk_ids.hpp"
 #include "json/chunk_body.hpp"
+#include "json/chunk_leaf.hpp"
 #include "json/chunk_decoders.hpp"
 
 namespace vornelix {
@@ -94,7 +95,7 @@ struct OpenChunk {
 class Walk {
 public:
     Walk(WalkReader& file, JsonWriter& json, DocumentWarnings& warnings)
-        : file_(file), json_(json), warnings_(warnings) {}
+        : file_(file), json_(json), warnings_(warnings), leaves_(json) {}
 
     void run();
 
@@ -124,6 +125,7 @@ private:
     WalkReader& file_;
     JsonWriter& json_;
     DocumentWarnings& warnings_;
+    ChunkLeaves leaves_;
     OpenChunk open_[deepest_list];
     std::size_t depth_ = 0;
     // The type of the stream whose list is being walked, from its strh.
@@ -178,15 +180,17 @@ bool Walk::walk_leaf_run(std::uint64_t at, std::uint64_t end) {
     std::uint64_t left = end - at < held.size() ? end - at : held.size();
     const char* next = held.data();
     std::uint32_t frame_id = first_frame_id;
+    JsonWriter::ElementRun run = json_.begin_run();
     while (left >= header_size && is_frame(next, frame_id)) {
         const std::uint32_t size = chunk_size_at(next);
         const std::uint64_t whole = whole_chunk_size(size);
         if (whole > left) break;
-        json_.chunk_leaf(at, next, size);
+        leaves_.write(run, at, next, size);
         next += whole;
         at += whole;
         left -= whole;
     }
+    json_.end_run(run);
     file_.take(static_cast<std::size_t>(next - held.data()));
     return next != held.data();
 }
@@ -195,11 +199,11 @@ void Walk::step_over_scrap(std::uint64_t, std::uint64_t n) { file_.skip(n); }
 
 void Walk::begin_chunk(const OpenChunk& chunk, std::uint32_t size) {
     json_.begin_object();
-    json_.key("offset");
+    json_.key(chunk_member::offset);
     json_.number(chunk.offset);
-    json_.key("id");
+    json_.key(chunk_member::id);
     json_.byte_string(Text(chunk.id, 4));
-    json_.key("size");
+    json_.key(chunk_member::size);
     json_.number(size);
 }
 
@@ -253,7 +257,7 @@ void Walk::walk_data_chunk(const OpenChunk& chunk, std::uint32_t size) {
         // Stepped over, never read; written at once when it is whole.
         const std::uint64_t stepped = file_.skip(body_size);
         if (stepped == body_size && chunk.end == chunk.declared_end) {
-            json_.chunk_leaf(chunk.offset, chunk.id, size);
+            leaves_.write(chunk.offset, chunk.id, size);
             if (chunk.odd && chunk.end < parent_end()) file_.skip(1);
             return;
         }

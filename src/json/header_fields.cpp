@@ -1,89 +1,26 @@
 // The fixed-layout headers (avih, strh, strf, vprp, dmlh), each rendered from
 // its record's table (avi/records.hpp) by one loop that stops where the
 // chunk's bytes end; a header that nothing decodes, by its bytes.
-#include <span>
 #include <string>
 
 #include "avi/chunk_ids.hpp"
 #include "avi/records.hpp"
 #include "core/number_form.hpp"
 #include "json/chunk_decoders.hpp"
+#include "json/record_fields.hpp"
 
 namespace vornelix {
 
 namespace {
 
-using enum FieldKind;
-
-// A GUID in its usual text form: the first three fields little-endian.
-void write_guid(JsonWriter& json, const char* at) {
-    static constexpr int order[16] = {3, 2, 1, 0, 5, 4, 7, 6, 8, 9, 10, 11, 12, 13, 14, 15};
-    std::string text;
-    for (int i = 0; i < 16; ++i) {
-        if (i == 4 || i == 6 || i == 8 || i == 10) text += '-';
-        const auto byte = static_cast<unsigned char>(at[order[i]]);
-        text += lower_hex_digit(byte >> 4);
-        text += lower_hex_digit(byte);
-    }
-    json.byte_string(text);
-}
-
-void write_field(JsonWriter& json, const RecordField& field, const char* at) {
-    json.key(field.name);
-    switch (field.kind) {
-    case u8:
-    case u16:
-    case u32:
-    case u64:
-        return json.number(little_endian(at, field.width()));
-    case i16:
-        return json.signed_number(static_cast<std::int16_t>(little_endian(at, 2)));
-    case i32:
-        return json.signed_number(static_cast<std::int32_t>(little_endian(at, 4)));
-    case fourcc:
-        return json.byte_string(Text(at, 4));
-    case guid:
-        return write_guid(json, at);
-    case rect16: {
-        json.begin_object();
-        static constexpr Text sides[] = {"left", "top", "right", "bottom"};
-        for (int i = 0; i < 4; ++i) {
-            json.key(sides[i]);
-            json.signed_number(static_cast<std::int16_t>(little_endian(at + 2 * i, 2)));
-        }
-        return json.end_object();
-    }
-    case u32x2:
-    case u32x4:
-        json.begin_array();
-        for (std::size_t i = 0; i < elements_of(field.kind); ++i)
-            json.number(little_endian(at + 4 * i, 4));
-        return json.end_array();
-    }
-}
-
-// Writes each field that `bytes` holds whole; gives how many bytes they took.
-// A header shorter than its fields is the findings' to tell.
-template <std::size_t N>
-std::size_t write_fields(const DecodedChunk& chunk, Text bytes, const RecordLayout<N>& record,
-                         std::size_t) {
-    std::size_t at = 0;
-    for (const RecordField& field : record) {
-        if (bytes.size() < field.end()) break;
-        write_field(chunk.json, field, bytes.data() + field.offset);
-        at = field.end();
-    }
-    return at;
-}
-
 // The fields of a fixed header read in one look: all held, or the chunk's end.
 template <std::size_t N>
 std::size_t write_header(const DecodedChunk& chunk, const RecordLayout<N>& record,
-                         std::size_t needed) {
+                         std::size_t) {
     const Text bytes = chunk.body.look(record.size);
     chunk.json.key("fields");
     chunk.json.begin_object();
-    const std::size_t used = write_fields(chunk, bytes, record, needed);
+    const std::size_t used = write_fields(chunk.json, bytes, record);
     chunk.body.take(used);
     return used;
 }
@@ -97,18 +34,13 @@ constexpr std::size_t strh_needed = records::stream_header.size_before("rcFrame"
 constexpr std::size_t wave_needed = records::wave_format.size_before("cbSize");
 constexpr std::uint64_t wave_format_extensible = 0xFFFE;
 
-// A field of a record held whole in `bytes`, as an unsigned number.
-std::uint64_t value_at(Text bytes, const RecordField& field) {
-    return little_endian(bytes.data() + field.offset, field.width());
-}
-
 // A DVINFO's fields into the open fields object, when the body holds them
 // whole; nothing otherwise.
 void write_dv_info(const DecodedChunk& chunk) {
     constexpr auto& dv = records::dv_info;
     const Text bytes = chunk.body.look(dv.size);
     if (bytes.size() < dv.size) return;
-    chunk.body.take(write_fields(chunk, bytes, dv, dv.size));
+    chunk.body.take(write_fields(chunk.json, bytes, dv));
 }
 
 void decode_bitmap_header(const DecodedChunk& chunk) {
@@ -139,7 +71,7 @@ void decode_wave_format(const DecodedChunk& chunk) {
                             value_at(bytes, wave.field("wFormatTag")) == wave_format_extensible &&
                             value_at(bytes, wave.field("cbSize")) >= extension.size;
     if (extensible)
-        chunk.body.take(write_fields(chunk, bytes.substr(used), extension, extension.size));
+        chunk.body.take(write_fields(chunk.json, bytes.substr(used), extension));
     chunk.json.end_object();
 }
 
@@ -190,7 +122,7 @@ void decode_vprp(const DecodedChunk& chunk) {
         const Text info = chunk.body.look(description.size);
         if (info.size() < description.size) break;
         chunk.json.begin_object();
-        write_fields(chunk, info, description, description.size);
+        write_fields(chunk.json, info, description);
         chunk.json.end_object();
         chunk.body.take(info.size());
     }

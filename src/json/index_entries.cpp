@@ -1,104 +1,120 @@
 // The indexes: idx1's entries, and the OpenDML super and standard indexes
 // (indx in a stream list, ix## beside the frames), each entry read as it is
 // written, nothing held.
+#include "json/index_entries.hpp"
+
 #include <string>
 
-#include "avi/flags.hpp"
-#include "avi/records.hpp"
 #include "json/chunk_decoders.hpp"
+#include "json/record_fields.hpp"
 
 namespace vornelix {
 
 namespace {
 
-constexpr std::size_t old_entry_size = avi_records::old_index_entry.size;
+namespace records = avi_records;
+
+constexpr auto& old_entry = records::old_index_entry;
 constexpr std::uint32_t delta_frame_bit = avi_flags::delta_frame;
 constexpr unsigned index_of_indexes = avi_flags::index_of_indexes;
 constexpr unsigned index_of_chunks = avi_flags::index_of_chunks;
 constexpr unsigned field_index = avi_flags::index_of_fields;
 
-constexpr std::size_t meta_header_size = avi_records::index_header.size_before("qwBaseOffset");
-constexpr std::size_t index_header_size = avi_records::index_header.size;
+constexpr auto& index_header = records::index_header;
+// What every index's header holds before a standard index's base offset.
+constexpr auto& base_offset = index_header.field("qwBaseOffset");
+constexpr std::size_t meta_header_size = index_header.size_before("qwBaseOffset");
 
-void write_super_entry(JsonWriter& json, const char* at) {
-    json.begin_object();
-    json.key("qwOffset");
-    json.number(little_endian(at, 8));
-    json.key("dwSize");
-    json.number(little_endian(at + 8, 4));
-    json.key("dwDuration");
-    json.number(little_endian(at + 12, 4));
-    json.end_object();
-}
+constexpr auto& super_entry = records::super_index_entry;
+constexpr auto& field_entry = records::field_index_entry;
+// A standard entry is the first fields of a standard index of fields' entry.
+constexpr auto& standard_entry = records::standard_index_entry;
+static_assert(standard_entry.count() == 2 && field_entry[0].name == standard_entry[0].name &&
+              field_entry[1].name == standard_entry[1].name);
+constexpr auto& entry_size = standard_entry.field("dwSize");
 
-void write_standard_entry(JsonWriter& json, const char* at, bool fields) {
-    const auto size = static_cast<std::uint32_t>(little_endian(at + 4, 4));
+// A standard index's entry: its dwSize's top bit marks a frame that is not
+// a key frame, told as key_frame after the size without it.
+template <std::size_t N>
+void write_standard_entry(JsonWriter& json, const char* at, const RecordLayout<N>& entry) {
     json.begin_object();
-    json.key("dwOffset");
-    json.number(little_endian(at, 4));
-    json.key("dwSize");
-    json.number(size & ~delta_frame_bit);
-    json.key("key_frame");
-    json.boolean((size & delta_frame_bit) == 0);
-    if (fields) {
-        json.key("dwOffsetField2");
-        json.number(little_endian(at + 8, 4));
+    for (const RecordField& field : entry) {
+        const std::uint64_t value = value_at(at, field);
+        json.key(field.name);
+        if (field.offset != entry_size.offset) {
+            json.number(value);
+            continue;
+        }
+        json.number(value & ~delta_frame_bit);
+        json.key(key_frame_member);
+        json.boolean((value & delta_frame_bit) == 0);
     }
     json.end_object();
 }
 
 }  // namespace
 
+void OldIndexEntries::write_by_values(const char* id, std::uint32_t flags, std::uint32_t offset,
+                                      std::uint32_t size) {
+    json_.begin_object();
+    json_.key(entry[0].name);
+    json_.byte_string(Text(id, 4));
+    json_.key(entry[1].name);
+    json_.number(flags);
+    json_.key(key_frame_member);
+    json_.boolean((flags & avi_flags::key_frame) != 0);
+    json_.key(entry[2].name);
+    json_.number(offset);
+    json_.key(entry[3].name);
+    json_.number(size);
+    json_.end_object();
+}
+
 void decode_idx1(const DecodedChunk& chunk) {
     // As many whole entries at once as the file's window holds.
-    constexpr std::size_t run_size = WalkReader::largest_look / old_entry_size * old_entry_size;
+    constexpr std::size_t run_size = WalkReader::largest_look / old_entry.size * old_entry.size;
     chunk.json.key("entries");
     chunk.json.begin_array();
+    OldIndexEntries written(chunk.json);
     for (;;) {
         const Text run = chunk.body.look(run_size);
-        const std::size_t entries = run.size() / old_entry_size;
+        const std::size_t entries = run.size() / old_entry.size;
         if (entries == 0) break;
-        for (const char* entry = run.data(); entry != run.data() + entries * old_entry_size;
-             entry += old_entry_size)
-            chunk.json.old_index_entry(entry,
-                                       static_cast<std::uint32_t>(little_endian(entry + 4, 4)),
-                                       static_cast<std::uint32_t>(little_endian(entry + 8, 4)),
-                                       static_cast<std::uint32_t>(little_endian(entry + 12, 4)));
-        chunk.body.take(entries * old_entry_size);
+        JsonWriter::ElementRun elements = chunk.json.begin_run();
+        for (const char* entry = run.data(); entry != run.data() + entries * old_entry.size;
+             entry += old_entry.size)
+            written.write(elements, entry,
+                          static_cast<std::uint32_t>(value_at(entry, old_entry[1])),
+                          static_cast<std::uint32_t>(value_at(entry, old_entry[2])),
+                          static_cast<std::uint32_t>(value_at(entry, old_entry[3])));
+        chunk.json.end_run(elements);
+        chunk.body.take(entries * old_entry.size);
     }
     chunk.json.end_array();
 }
 
 void decode_opendml_index(const DecodedChunk& chunk) {
-    const Text header = chunk.body.look(index_header_size);
-    if (header.size() < index_header_size) return;
-    const std::uint64_t longs_per_entry = little_endian(header.data(), 2);
-    const unsigned sub_type = static_cast<unsigned char>(header[2]);
-    const unsigned type = static_cast<unsigned char>(header[3]);
-    const std::uint64_t in_use = little_endian(header.data() + 4, 4);
+    const Text header = chunk.body.look(index_header.size);
+    if (header.size() < index_header.size) return;
+    const std::uint64_t longs_per_entry = value_at(header, index_header.field("wLongsPerEntry"));
+    const std::uint64_t sub_type = value_at(header, index_header.field("bIndexSubType"));
+    const std::uint64_t type = value_at(header, index_header.field("bIndexType"));
+    const std::uint64_t in_use = value_at(header, index_header.field("nEntriesInUse"));
     JsonWriter& json = chunk.json;
     json.key("fields");
     json.begin_object();
-    json.key("wLongsPerEntry");
-    json.number(longs_per_entry);
-    json.key("bIndexSubType");
-    json.number(sub_type);
-    json.key("bIndexType");
-    json.number(type);
-    json.key("nEntriesInUse");
-    json.number(in_use);
-    json.key("dwChunkId");
-    json.byte_string(header.substr(8, 4));
-    if (type == index_of_chunks) {
-        json.key("qwBaseOffset");
-        json.number(little_endian(header.data() + meta_header_size, 8));
-    }
+    // Every index's fields up to the base offset, which only a standard
+    // index has (a super index holds reserved bytes there).
+    write_fields(json, header.substr(0, meta_header_size), index_header);
+    if (type == index_of_chunks) write_field(json, base_offset, header.data() + base_offset.offset);
     json.end_object();
-    chunk.body.take(index_header_size);
+    chunk.body.take(index_header.size);
     if (type != index_of_indexes && type != index_of_chunks) return;
 
     const bool fields = type == index_of_chunks && sub_type == field_index;
-    const std::size_t needed = type == index_of_indexes ? 16 : fields ? 12 : 8;
+    const std::size_t needed = type == index_of_indexes ? super_entry.size
+                               : fields                 ? field_entry.size
+                                                        : standard_entry.size;
     const std::size_t stride = static_cast<std::size_t>(longs_per_entry) * 4;
     json.key("entries");
     json.begin_array();
@@ -114,10 +130,15 @@ void decode_opendml_index(const DecodedChunk& chunk) {
             fields_held.copy(entry, needed);
             chunk.body.take(needed);
             if (chunk.body.skip(stride - needed) < stride - needed) break;
-            if (type == index_of_indexes)
-                write_super_entry(json, entry);
-            else
-                write_standard_entry(json, entry, fields);
+            if (type == index_of_indexes) {
+                json.begin_object();
+                write_fields(json, Text(entry, needed), super_entry);
+                json.end_object();
+            } else if (fields) {
+                write_standard_entry(json, entry, field_entry);
+            } else {
+                write_standard_entry(json, entry, standard_entry);
+            }
         }
     }
     json.end_array();

@@ -116,32 +116,4 @@ void JsonWriter::text(Text bytes) {
     out_.put('"');
 }
 
-void JsonWriter::chunk_leaf_by_values(std::uint64_t offset, const char* id,
-                                      std::uint32_t size) {
-    begin_object();
-    key("offset");
-    number(offset);
-    key("id");
-    byte_string(Text(id, 4));
-    key("size");
-    number(size);
-    end_object();
-}
-
-void JsonWriter::old_index_entry_by_values(const char* id, std::uint32_t flags,
-                                           std::uint32_t offset, std::uint32_t size) {
-    begin_object();
-    key("dwChunkId");
-    byte_string(Text(id, 4));
-    key("dwFlags");
-    number(flags);
-    key("key_frame");
-    boolean((flags & key_frame_flag) != 0);
-    key("dwOffset");
-    number(offset);
-    key("dwSize");
-    number(size);
-    end_object();
-}
-
 }  // namespace vornelix

@@ -4,6 +4,7 @@
 // character raw, so no byte of a file acts on a terminal that shows it.
 #pragma once
 
+#include <array>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
@@ -11,7 +12,6 @@
 #include <utility>
 
 #include "core/file_fields.hpp"
-#include "json/json_numbers.hpp"
 #include "output/output_buffer.hpp"
 
 namespace vornelix {
@@ -20,16 +20,33 @@ namespace vornelix {
 // or 32 bytes: one fixed copy of the block puts it, and the place moves on
 // by the literal's own length. What the copy writes past the literal is
 // written over by what follows, or lies past the end the buffer takes; the
-// records' room bounds count whole blocks.
-template <std::size_t N>
+// records' room bounds count whole blocks. It is joined from its parts when
+// the program is compiled, so that a member's name comes from where it is
+// declared, never spelled again.
+template <std::size_t Size>
 struct LiteralBlock {
-    static constexpr std::size_t size = N - 1;
+    static constexpr std::size_t size = Size;
     static_assert(size <= 32);
     char bytes[size <= 8 ? 8 : size <= 16 ? 16 : 32] = {};
-    consteval LiteralBlock(const char (&text)[N]) {
-        for (std::size_t i = 0; i < size; ++i) bytes[i] = text[i];
+    template <std::size_t N>
+    consteval explicit LiteralBlock(const std::array<Text, N>& parts) {
+        std::size_t at = 0;
+        for (const Text part : parts)
+            for (const char c : part) bytes[at++] = c;
+        if (at != size) throw "the parts are not the literal's length";
     }
 };
+
+template <std::size_t N>
+consteval std::size_t joined_size(const std::array<Text, N>& parts) {
+    std::size_t size = 0;
+    for (const Text part : parts) size += part.size();
+    return size;
+}
+
+// The block of `parts` one after another.
+template <const auto& parts>
+inline constexpr LiteralBlock<joined_size(parts)> joined_block{parts};
 
 template <std::size_t N>
 inline char* put_block(char* at, const LiteralBlock<N>& literal) {
@@ -80,49 +97,43 @@ public:
     // Closes every container opened after the first `depth` ones.
     void close_to(std::size_t depth);
 
-    // What the walk writes for most chunks, at once into the buffer:
-    // {"offset":O,"id":"IIII","size":S}, an element of the open array.
-    void chunk_leaf(std::uint64_t offset, const char* id, std::uint32_t size);
-    // An idx1 entry: {"dwChunkId":..,"dwFlags":..,"key_frame":..,"dwOffset":..,"dwSize":..}.
-    void old_index_entry(const char* id, std::uint32_t flags, std::uint32_t offset,
-                         std::uint32_t size);
-
-    // True when a FourCC's four bytes are printable ASCII and need no
-    // escape. The last id found plain is kept: a run of frames or index
-    // entries is mostly one id.
-    bool plain_id(const char* id) {
-        std::uint32_t word;
-        std::memcpy(&word, id, 4);
-        if (word == last_plain_id_) return true;
-        for (int i = 0; i < 4; ++i) {
-            const auto byte = static_cast<unsigned char>(id[i]);
-            if (byte < 0x20 || byte > 0x7E || byte == '"' || byte == '\\') return false;
+    // A run of elements of the open array written at once, straight into the
+    // buffer, each in at most `longest` bytes: the room is looked at once, when
+    // the run begins, and each element is given its place and the comma
+    // before it where one is due. While a run is open nothing else is written;
+    // what it wrote is the buffer's when it ends.
+    class ElementRun {
+    public:
+        // Where the next element goes, its comma put; null when the room the
+        // run began with has not `longest` bytes left.
+        char* next(std::size_t longest) {
+            if (longest > static_cast<std::size_t>(end_ - at_)) return nullptr;
+            *at_ = ',';
+            return at_ + comma_;
         }
-        last_plain_id_ = word;
-        return true;
+        // The element just given a place ends at `end`.
+        void written(char* end) {
+            at_ = end;
+            comma_ = 1;
+        }
+
+    private:
+        friend class JsonWriter;
+        ElementRun(char* at, char* end, bool has_member) : at_(at), end_(end), comma_(has_member) {}
+        char* at_;
+        char* end_;
+        std::size_t comma_;
+    };
+    ElementRun begin_run() {
+        char* at = out_.free_room(0);
+        return ElementRun(at, at + out_.free_size(), has_member_);
+    }
+    void end_run(const ElementRun& run) {
+        out_.taken_up_to(run.at_);
+        has_member_ = run.comma_ != 0;
     }
 
 private:
-    // AVIIF_KEYFRAME, an idx1 entry's flag of a key frame.
-    static constexpr std::uint32_t key_frame_flag = 0x10;
-    // The room a record written at once may use: its longest (a leaf with
-    // its comma, a 20-digit offset and a 10-digit size is 62 bytes; an idx1
-    // entry with three 10-digit numbers 102) and what its literals' blocks
-    // copy past that.
-    static constexpr std::size_t longest_leaf = 80;
-    static constexpr std::size_t longest_entry = 128;
-    // The same records value by value, where an id needs escapes or the
-    // buffer has no room for the longest: the buffer drains on the way.
-    void chunk_leaf_by_values(std::uint64_t offset, const char* id, std::uint32_t size);
-    void old_index_entry_by_values(const char* id, std::uint32_t flags, std::uint32_t offset,
-                                   std::uint32_t size);
-    // The comma before an element of the open array but its first: always
-    // written, and kept only where one is due.
-    char* put_element_comma(char* at) {
-        *at = ',';
-        return at + std::exchange(has_member_, true);
-    }
-
     void open(char bracket, bool array);
     void close(char bracket);
     // The comma before a value where one is due.
@@ -144,9 +155,6 @@ private:
     OutputBuffer& out_;
     std::size_t depth_ = 0;
     bool after_key_ = false;
-    RisingNumber chunk_offsets_, index_offsets_;
-    // Starts as an id that is plain ("0000"): the kept id must always be one.
-    std::uint32_t last_plain_id_ = 0x30303030;
     // Whether the innermost open container has a member yet: read at every
     // element written at once, so kept apart from the flags of the
     // containers around it, which wait in enclosing_has_member_ (that of the
@@ -155,45 +163,5 @@ private:
     bool enclosing_has_member_[deepest] = {};
     bool is_array_[deepest] = {};
 };
-
-// The fast case of both records, and beside it their fallback.
-inline void JsonWriter::chunk_leaf(std::uint64_t offset, const char* id, std::uint32_t size) {
-    char* at = plain_id(id) ? out_.free_room(longest_leaf) : nullptr;
-    if (!at) return chunk_leaf_by_values(offset, id, size);
-    static constexpr LiteralBlock offset_key{"{\"offset\":"};
-    static constexpr LiteralBlock id_key{",\"id\":\""};
-    static constexpr LiteralBlock size_key{"\",\"size\":"};
-    at = put_element_comma(at);
-    at = put_block(at, offset_key);
-    at = chunk_offsets_.put(at, offset);
-    at = put_block(at, id_key);
-    std::memcpy(at, id, 4);
-    at = put_block(at + 4, size_key);
-    at = put_decimal(at, size);
-    *at++ = '}';
-    out_.taken_up_to(at);
-}
-
-inline void JsonWriter::old_index_entry(const char* id, std::uint32_t flags,
-                                        std::uint32_t offset, std::uint32_t size) {
-    char* at = plain_id(id) ? out_.free_room(longest_entry) : nullptr;
-    if (!at) return old_index_entry_by_values(id, flags, offset, size);
-    static constexpr LiteralBlock id_key{"{\"dwChunkId\":\""};
-    static constexpr LiteralBlock flags_key{"\",\"dwFlags\":"};
-    static constexpr LiteralBlock key_frame{",\"key_frame\":true,\"dwOffset\":"};
-    static constexpr LiteralBlock delta_frame{",\"key_frame\":false,\"dwOffset\":"};
-    static constexpr LiteralBlock size_key{",\"dwSize\":"};
-    at = put_element_comma(at);
-    at = put_block(at, id_key);
-    std::memcpy(at, id, 4);
-    at = put_block(at + 4, flags_key);
-    at = put_decimal(at, flags);
-    at = (flags & key_frame_flag) != 0 ? put_block(at, key_frame) : put_block(at, delta_frame);
-    at = index_offsets_.put(at, offset);
-    at = put_block(at, size_key);
-    at = put_decimal(at, size);
-    *at++ = '}';
-    out_.taken_up_to(at);
-}
 
 }  // namespace vornelix

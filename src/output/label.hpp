@@ -25,4 +25,16 @@ private:
     bool ordinary_;
 };
 
+// A label of the lines that make up the bulk of a file's report (a chunk id
+// the walk matches, the note of its frames): every byte of it must go out as
+// it is, so that those lines go whole into the output buffer and none is
+// slowed by the byte table. One that would not stops the compilation.
+class OrdinaryLabel : public Label {
+public:
+    template <std::size_t N>
+    consteval OrdinaryLabel(const char (&literal)[N]) : Label(literal) {
+        if (!ordinary()) throw "a label of the bulk lines that the byte table would slow";
+    }
+};
+
 }  // namespace vornelix

@@ -1,25 +1,25 @@
 #include "report/chunk_walk.hpp"
 
-#include <algorithm>
+
 #include <cstdint>
 
 #include "avi/chunk_end.hpp"
 #include "core/ending.hpp"
 #include "core/run_time_error.hpp"
-#include "output/redirected_bytes.hpp"
+
 #include "report/dispatch_row.hpp"
 #include "report/reporters.hpp"
 
 namespace vornelix {
 namespace {
 
-// Every id and note of the table passes the byte table as it is: the lines of
-// the chunks that make up the bulk of a file go whole into the output buffer.
-constexpr bool code_is_ordinary(std::uint32_t code) {
-    const char bytes[] = {static_cast<char>(code), static_cast<char>(code >> 8),
-                          static_cast<char>(code >> 16), static_cast<char>(code >> 24)};
-    return redirected_bytes::all_ordinary_bytes(Text(bytes, sizeof bytes));
-}
+
+
+
+
+
+
+
 
 // Where the report's rule locates an overflow (avi/chunk_end.hpp), at the
 // addition that passes the largest position: each site is taken below
@@ -30,7 +30,7 @@ constexpr CallSite next_byte(CallSite at = CallSite::current()) { return at; }
 constexpr CallSite pad_byte(CallSite at = CallSite::current()) { return at; }
 
 // Uncompressed frames of streams 0 and 1.
-constexpr Label frame_data_note = "Stepping over uncompressed image data";
+constexpr OrdinaryLabel frame_data_note = "Stepping over uncompressed image data";
 
 // Matched in this order, exactly (case counts); any other id is the last
 // row's. Each row is located where it stands, which stored reports name, and
@@ -49,10 +49,10 @@ constexpr DispatchRow listed_rows[] = {
 };
 constexpr DispatchRow any_other_id = {0, report_other, "", CallSite::current()};
 
-// No chunk line, note or frame's line of the table is slowed by the byte table.
-static_assert(std::ranges::all_of(listed_rows, [](const DispatchRow& row) {
-    return code_is_ordinary(row.id) && row.note.ordinary();
-}));
+// Every id and note of the table is an ordinary label (output/label.hpp):
+// no chunk line, note or frame's line of the table is slowed by the byte table.
+
+
 
 // One reporter, one location: a failing seek past a chunk, or its note,
 // names its reporter, whichever of the reporter's ids the chunk has (00db

@@ -25,11 +25,15 @@ struct DispatchRow {
     CallSite site;
 };
 
-constexpr DispatchRow reported(Text id, Reporter report, CallSite site = CallSite::current()) {
-    return {code_word(id), report, "", site};
+// Ids and notes are ordinary labels: the lines of the chunks that make up
+// the bulk of a file go whole into the output buffer.
+constexpr DispatchRow reported(OrdinaryLabel id, Reporter report,
+                               CallSite site = CallSite::current()) {
+    return {code_word(id.text()), report, "", site};
 }
-constexpr DispatchRow noted(Text id, Label note, CallSite site = CallSite::current()) {
-    return {code_word(id), nullptr, note, site};
+constexpr DispatchRow noted(OrdinaryLabel id, OrdinaryLabel note,
+                            CallSite site = CallSite::current()) {
+    return {code_word(id.text()), nullptr, note, site};
 }
 
 // One reporter, one location: the rows of ids that share a reporter (or a

@@ -241,7 +241,9 @@ TEST(JsonDocument, IndexEntriesOfAnyStride) {
             EXPECT_EQ(run.document.find(std::string("\"code\":\"") + code + "\"") != std::string::npos,
                       c.warned.find(code) != std::string::npos)
                 << run.document;
-        if (!c.warned.empty()) EXPECT_NE(run.document.find(c.warned), std::string::npos) << run.document;
+        if (!c.warned.empty()) {
+            EXPECT_NE(run.document.find(c.warned), std::string::npos) << run.document;
+        }
     }
 }
 

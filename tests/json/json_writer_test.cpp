@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "json/chunk_leaf.hpp"
+#include "json/index_entries.hpp"
 #include "json/json_writer.hpp"
 #include "json_check.hpp"
 #include "string_sink.hpp"
@@ -71,13 +73,15 @@ TEST(JsonWriter, CommasAndNestingFollowTheValues) {
     {
         auto buffer = std::make_unique<vornelix::OutputBuffer>(sink);
         vornelix::JsonWriter json(*buffer);
+        vornelix::ChunkLeaves leaves(json);
+        vornelix::OldIndexEntries entries(json);
         json.begin_object();
         json.key("a");
         json.begin_array();
-        json.chunk_leaf(4294967296u, "00db", 4);
-        json.chunk_leaf(7, "\x01\x02\x03\x04", 0);
-        json.old_index_entry("00dc", 0x10, 4, 8);
-        json.old_index_entry("01wb", 0, 0, 4294967295u);
+        leaves.write(4294967296u, "00db", 4);
+        leaves.write(7, "\x01\x02\x03\x04", 0);
+        entries.write("00dc", 0x10, 4, 8);
+        entries.write("01wb", 0, 0, 4294967295u);
         json.number(18446744073709551615u);
         json.signed_number(-2147483648);
         json.begin_object();
@@ -113,11 +117,13 @@ TEST(JsonWriter, NumbersAreTheirDecimalDigits) {
     {
         auto buffer = std::make_unique<vornelix::OutputBuffer>(sink);
         vornelix::JsonWriter json(*buffer);
+        vornelix::ChunkLeaves leaves(json);
+        vornelix::OldIndexEntries entries(json);
         json.begin_array();
         for (const std::uint64_t v : values) {
             const auto low = static_cast<std::uint32_t>(v);
-            json.chunk_leaf(v, "00db", low);
-            json.old_index_entry("00db", low, low, low);
+            leaves.write(v, "00db", low);
+            entries.write("00db", low, low, low);
             const std::string n = std::to_string(v), m = std::to_string(low);
             expected += (expected.size() > 1 ? "," : "") + std::string("{\"offset\":") + n +
                         ",\"id\":\"00db\",\"size\":" + m + "},{\"dwChunkId\":\"00db\",\"dwFlags\":" + m +
@@ -130,29 +136,33 @@ TEST(JsonWriter, NumbersAreTheirDecimalDigits) {
     EXPECT_EQ(sink.bytes(), expected);
 }
 
+// A sink that keeps the largest block it is given, and all of them.
+class BlockSink final : public vornelix::ByteSink {
+public:
+    void write(vornelix::Text bytes) override {
+        largest = std::max(largest, bytes.size());
+        all.append(bytes);
+    }
+    std::size_t largest = 0;
+    std::string all;
+};
+
 // The records written at once never put more into the buffer than it drains
 // at: with a small drain size, at every fill level before them, the longest
 // leaf (a 20-digit offset) and the longest index entry (10-digit values) give
 // the sink no block larger than the drain size, and the bytes of a buffer
 // that drains only at its capacity.
 TEST(JsonWriter, RecordsWrittenAtOnceKeepToTheDrainSize) {
-    class BlockSink final : public vornelix::ByteSink {
-    public:
-        void write(vornelix::Text bytes) override {
-            largest = std::max(largest, bytes.size());
-            all.append(bytes);
-        }
-        std::size_t largest = 0;
-        std::string all;
-    };
     const auto write_records = [](vornelix::OutputBuffer& buffer, std::size_t fill) {
         buffer.put(std::string(fill, ' '));
         vornelix::JsonWriter json(buffer);
+        vornelix::ChunkLeaves leaves(json);
+        vornelix::OldIndexEntries entries(json);
         json.begin_array();
-        json.chunk_leaf(18446744073709551615u, "00db", 4294967295u);
-        json.old_index_entry("01wb", 4294967295u, 4294967295u, 4294967295u);
-        json.chunk_leaf(10000000000000000000u, "00db", 1000000000u);
-        json.old_index_entry("01wb", 0x10, 4000000000u, 4000000000u);
+        leaves.write(18446744073709551615u, "00db", 4294967295u);
+        entries.write("01wb", 4294967295u, 4294967295u, 4294967295u);
+        leaves.write(10000000000000000000u, "00db", 1000000000u);
+        entries.write("01wb", 0x10, 4000000000u, 4000000000u);
         json.end_array();
         buffer.flush();
     };
@@ -169,6 +179,55 @@ TEST(JsonWriter, RecordsWrittenAtOnceKeepToTheDrainSize) {
             }
             EXPECT_LE(small.largest, drain) << "drain size " << drain << ", " << fill << " bytes held";
             EXPECT_EQ(small.all, whole.all) << "drain size " << drain << ", " << fill << " bytes held";
+        }
+}
+
+// A run of records written at once looks at the room once: where the room it
+// began with runs out, or an id needs escapes, the record goes value by value
+// and the run goes on after it. Every record in one run, at every fill level
+// of a small buffer, gives the bytes of each record written alone, and no
+// block larger than the drain size.
+TEST(JsonWriter, ARunOfRecordsGoesOnPastItsRoomAndItsEscapedIds) {
+    const auto write_records = [](vornelix::OutputBuffer& buffer, std::size_t fill, bool in_a_run) {
+        buffer.put(std::string(fill, ' '));
+        vornelix::JsonWriter json(buffer);
+        vornelix::ChunkLeaves leaves(json);
+        vornelix::OldIndexEntries entries(json);
+        json.begin_array();
+        // Nothing else is written while a run is open.
+        vornelix::JsonWriter::ElementRun run = json.begin_run();
+        if (!in_a_run) json.end_run(run);
+        for (int i = 0; i < 6; ++i) {
+            const char* id = i == 2 ? "0\"db" : i == 4 ? "\x01wb\x7f" : "00db";
+            const std::uint64_t offset = 18446744073709551615u - 100000000u * static_cast<unsigned>(i);
+            if (in_a_run) {
+                leaves.write(run, offset, id, 4294967295u - static_cast<unsigned>(i));
+                entries.write(run, id, 0x10u * static_cast<unsigned>(i), 4000000000u, 7);
+            } else {
+                leaves.write(offset, id, 4294967295u - static_cast<unsigned>(i));
+                entries.write(id, 0x10u * static_cast<unsigned>(i), 4000000000u, 7);
+            }
+        }
+        if (in_a_run) json.end_run(run);
+        json.number(1);
+        json.end_array();
+        buffer.flush();
+    };
+    BlockSink alone;
+    {
+        auto buffer = std::make_unique<vornelix::OutputBuffer>(alone);
+        write_records(*buffer, 0, false);
+    }
+    ASSERT_EQ(harness::JsonCheck::fault_of_line(alone.all + "\n"), "");
+    for (const std::size_t drain : {std::size_t{128}, std::size_t{200}})
+        for (std::size_t fill = 0; fill <= drain; ++fill) {
+            BlockSink small;
+            {
+                vornelix::OutputBuffer buffer(small, drain);
+                write_records(buffer, fill, true);
+            }
+            EXPECT_LE(small.largest, drain) << "drain size " << drain << ", " << fill << " bytes held";
+            EXPECT_EQ(small.all.substr(fill), alone.all) << "drain size " << drain << ", " << fill << " bytes held";
         }
 }
 

@@ -393,7 +393,9 @@ harness::RunResult report_carried(Carried way, const harness::TempDir& dir,
                                   const std::string& path) {
     if (way == Carried::file) return harness::run_program({"big.avi"}, dir.path());
     const std::string fifo = dir.path() + "/BIG.FIFO";
-    if (way == Carried::fifo) EXPECT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    if (way == Carried::fifo) {
+        EXPECT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    }
     harness::Program program(way == Carried::pipe
                                  ? harness::ProgramOptions{.args = {"/dev/stdin"},
                                                            .input = harness::Stream::pipe()}
