@@ -24,6 +24,7 @@
 #include "avi/findings_beside.hpp"
 #include "core/locale_charset.hpp"
 #include "core/run_time_error.hpp"
+#include "input/open_binary.hpp"
 #include "input/walk_reader.hpp"
 #include "keys/ending_signals.hpp"
 #include "output/fd_sink.hpp"
@@ -43,11 +44,11 @@ namespace {
 std::unique_ptr<vornelix::FindingsBeside> findings_beside_report(int fd) {
     using namespace vornelix;
     static const bool utf8 = locale_is_utf8();
-    const int own = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-    if (own < 0) return nullptr;
     try {
+        ByteWindow own = open_regular_file_again(fd);
+        if (!own.is_open()) return nullptr;
         return std::make_unique<FindingsBeside>(std::make_unique<HeaderReaderOf<WalkReader>>(
-            std::make_unique<WalkReader>(ByteWindow(own, InputKind::regular_file))), utf8);
+            std::make_unique<WalkReader>(std::move(own))), utf8);
     } catch (const std::exception&) {
         return nullptr;
     }

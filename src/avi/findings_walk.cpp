@@ -305,11 +305,10 @@ void Walk::walk_in_list() {
         file_.skip(room);
         return;
     }
-    if (little_endian(header.data(), header_size) == 0 && at >= zeros_until_ &&
-        step_over_zero_run(at, list.end))
-        return;
+    // Read before the run of zeros is looked at, which may move the header's bytes.
     const std::uint32_t id = le32(header.data());
     const std::uint32_t size = le32(header.data() + 4);
+    if (id == 0 && size == 0 && at >= zeros_until_ && step_over_zero_run(at, list.end)) return;
     const std::uint64_t declared_end = at + header_size + size;
     std::uint64_t end = declared_end;
     if (declared_end > list.end) {

@@ -18,9 +18,15 @@ namespace vornelix {
 namespace {
 
 // A regular file's window grows from first_span to read_ahead while the reads
-// go on through the file, and starts small again after a jump, so that
-// stepping over a large frame reads little more than the header behind it.
-constexpr std::size_t first_span = 4 * 1024;
+// go on through the file, and starts small again after a jump: a step over a
+// large frame reads only the header behind it (a list's header, or a look
+// past a pad byte), not the frame's bytes that a longer read would bring.
+constexpr std::size_t first_span = 16;
+// How far past the window's end a read may start and still go on through the
+// file: chunks this short are several to a longer read, which costs less than
+// a read for each header. Past that, the walk stepped over a body, and a
+// longer read would mostly hold bytes that it steps over too.
+constexpr std::int64_t dense_gap = 2 * 1024;
 // A stream keeps its bytes behind the offset wanted as well as those ahead.
 constexpr std::size_t stream_window = ByteWindow::kept_behind + ByteWindow::read_ahead;
 
@@ -101,10 +107,10 @@ std::size_t ByteWindow::pread_at(unsigned char* into, std::size_t n, std::int64_
 }
 
 std::size_t ByteWindow::next_span(std::int64_t at) const {
-    // A read that starts in the window or within one more span of it goes on
+    // A read that starts in the window or a few short chunks past it goes on
     // through the file; any other read follows a jump over a body.
-    const std::int64_t from_start = at - start_;
-    const bool reads_on = from_start >= 0 && from_start <= 2 * static_cast<std::int64_t>(span_);
+    const std::int64_t window_end = start_ + static_cast<std::int64_t>(size_);
+    const bool reads_on = at >= start_ && at - window_end <= dense_gap;
     return reads_on ? std::clamp(span_ * 2, first_span, read_ahead) : first_span;
 }
 

@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -119,6 +120,23 @@ ByteWindow open_input(const std::string& path, const BreakNotice* breaks, CallSi
     if (shared) opened.read_without_waiting_by_call();
     if (S_ISFIFO(info.st_mode)) opened.wait_for_writer();
     return opened;
+}
+
+ByteWindow open_regular_file_again(int fd) {
+    const std::string own_name = "/proc/self/fd/" + std::to_string(fd);
+    int again;
+    while ((again = ::open(own_name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY)) < 0 && errno == EINTR) {
+    }
+    struct stat first, second;
+    if (again >= 0 && (::fstat(fd, &first) != 0 || ::fstat(again, &second) != 0 ||
+                       first.st_dev != second.st_dev || first.st_ino != second.st_ino ||
+                       !S_ISREG(second.st_mode))) {
+        ::close(again);
+        again = -1;
+    }
+    if (again < 0) again = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (again < 0) return ByteWindow();
+    return ByteWindow(again, InputKind::regular_file);
 }
 
 }  // namespace vornelix

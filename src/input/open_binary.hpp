@@ -23,6 +23,15 @@ namespace vornelix {
 // of the open and of the reads ends on a break request through `breaks`.
 ByteWindow open_input(const std::string& path, const BreakNotice* breaks, CallSite where);
 
+// A second reader of the regular file open at `fd`, for a walk in a thread
+// beside the first one's: an open file description of its own where the
+// system gives one (the descriptor's name under /proc/self/fd opened again,
+// and checked to be the same file), else a second descriptor on the same
+// one. On its own description a thread's reads count their own users of the
+// file, rather than one count that both threads pass between their cores at
+// every read. Not open when no descriptor can be had; errno then says why.
+ByteWindow open_regular_file_again(int fd);
+
 // The report's file: its name rules and the name matched ignoring case, then
 // open_input().
 BinaryFile open_binary(const FileName& file, const BreakNotice* breaks = nullptr,

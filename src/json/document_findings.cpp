@@ -1,7 +1,6 @@
 #include "json/document_findings.hpp"
 
 #include <cerrno>
-#include <fcntl.h>
 #include <limits>
 #include <system_error>
 
@@ -9,19 +8,19 @@
 #include "avi/finding_codes.hpp"
 #include "core/host_errors.hpp"
 #include "core/run_time_error.hpp"
+#include "input/open_binary.hpp"
 
 namespace vornelix {
 
 namespace {
 
-// The findings walk's own reads of a regular file: a second descriptor on
-// the same open file, read at offsets, so neither walk moves the other's.
+// The findings walk's own reads of a regular file, read at offsets, so
+// neither walk moves the other's.
 std::unique_ptr<HeaderReader> reader_beside(WalkReader& file, FedReader*& fed) {
     if (file.kind() == InputKind::regular_file) {
-        const int fd = ::fcntl(file.descriptor(), F_DUPFD_CLOEXEC, 0);
-        if (fd < 0) raise_error(run_time_error_for(HostOperation::open_file, errno));
-        return std::make_unique<HeaderReaderOf<WalkReader>>(
-            std::make_unique<WalkReader>(ByteWindow(fd, InputKind::regular_file)));
+        ByteWindow own = open_regular_file_again(file.descriptor());
+        if (!own.is_open()) raise_error(run_time_error_for(HostOperation::open_file, errno));
+        return std::make_unique<HeaderReaderOf<WalkReader>>(std::make_unique<WalkReader>(std::move(own)));
     }
     auto copy = std::make_unique<FedReader>();
     fed = copy.get();

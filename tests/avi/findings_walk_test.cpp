@@ -18,8 +18,8 @@ namespace {
 // takes whole files at once.
 constexpr std::size_t look_limits[] = {64, 100, 256 * 1024};
 
-FileCheck check_of(const std::string& bytes, std::size_t look_limit) {
-    harness::StringReader reader(bytes, look_limit);
+FileCheck check_of(const std::string& bytes, std::size_t look_limit, bool moving_bytes = false) {
+    harness::StringReader reader(bytes, look_limit, moving_bytes);
     FileCheck check;
     check_file(reader, check);
     return check;
@@ -83,6 +83,28 @@ TEST_P(AcceptedReadingTest, FindsNothing) {
 INSTANTIATE_TEST_SUITE_P(EveryReading, AcceptedReadingTest,
                          ::testing::ValuesIn(harness::accepted_readings()),
                          [](const auto& param) { return test_name(param.param.name); });
+
+// A look's bytes are good until the next look, which may move the file's
+// window: the walk finds the same in a file whose every look moves its bytes.
+// Short runs of zeros are looked at again as a whole window after the header
+// that starts them.
+TEST(FindingsWalk, KeepsNoLookAcrossTheNext) {
+    using namespace harness::crafted;
+    std::vector<std::string> files;
+    for (const auto& file : harness::crafted_findings()) files.push_back(file.bytes);
+    for (const std::string& zeros : {std::string(8, '\0'), std::string(12, '\0')}) {
+        Parts in_riff;
+        in_riff.after = zeros + chunk("JUNK", "abcd");
+        files.push_back(build(in_riff));
+        Parts in_movi;
+        in_movi.movi_body = chunk("00dc", frame('\x40')) + zeros + chunk("00dc", frame('\x41'));
+        files.push_back(build(in_movi));
+    }
+    for (std::size_t i = 0; i < files.size(); ++i)
+        for (std::size_t limit : look_limits)
+            EXPECT_EQ(listed(check_of(files[i], limit, true)), listed(check_of(files[i], limit)))
+                << "file " << i << ", look limit " << limit;
+}
 
 TEST(FindingsWalk, CountsTheStreamsOfEveryMovi) {
     const FileCheck check = check_of(harness::accepted_readings()[2].bytes, 64);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <dirent.h>
 #include <fcntl.h>
@@ -278,6 +279,42 @@ TEST(OpenBinary, ReadOnlyFileOpens) {
     const std::string path = dir.write("ro.avi", "RIFF");
     ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
     EXPECT_EQ(opened(path), "RIFF");
+}
+
+// A walk beside another has a reader of its own on the same file: its own
+// open file description, so that neither moves the other's offset (nor
+// shares with it the count of the file's users that every read takes), the
+// same bytes, and one for a file already deleted too. Without a descriptor
+// to open again it has none, and says why.
+TEST(OpenBinary, RegularFileOpenedAgainForAWalkBeside) {
+    harness::TempDir dir;
+    const std::string path = dir.write("beside.avi", "RIFF0123AVI LIST");
+    for (const bool deleted : {false, true}) {
+        SCOPED_TRACE(deleted ? "deleted" : "named");
+        const int first = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(first, 0);
+        if (deleted) {
+            ASSERT_EQ(::unlink(path.c_str()), 0);
+        }
+        ByteWindow again = open_regular_file_again(first);
+        ASSERT_TRUE(again.is_open());
+        EXPECT_NE(again.descriptor(), first);
+        EXPECT_EQ(again.kind(), InputKind::regular_file);
+        EXPECT_EQ(again.size_at_open(), 16);
+        EXPECT_NE(::fcntl(again.descriptor(), F_GETFD) & FD_CLOEXEC, 0);
+        ASSERT_EQ(::lseek(first, 5, SEEK_SET), 5);
+        EXPECT_EQ(::lseek(again.descriptor(), 0, SEEK_CUR), 0) << "an open file description of its own";
+        unsigned char field[4];
+        ASSERT_EQ(again.read(field, 4, 8, CallSite::current()), 4u);
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(field), 4), "AVI ");
+        ::close(first);
+    }
+    const int closed = ::open(dir.write("closed.avi", "RIFF").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(closed, 0);
+    ::close(closed);
+    errno = 0;
+    EXPECT_FALSE(open_regular_file_again(closed).is_open());
+    EXPECT_EQ(errno, EBADF);
 }
 
 }  // namespace

@@ -96,34 +96,76 @@ TEST(WalkReader, GivesTheFilesBytesFromAFileAndAPipe) {
     writer.join();
 }
 
-// The bytes this process has read so far, as the system counts them.
-std::uint64_t bytes_read_by_process() {
+// What this process has read so far, as the system counts it: the bytes and
+// the read calls.
+struct ReadCount {
+    std::uint64_t bytes = 0;
+    std::uint64_t calls = 0;
+};
+
+ReadCount read_by_process() {
     std::ifstream io("/proc/self/io");
+    ReadCount count;
     std::string key;
     std::uint64_t value = 0;
-    while (io >> key >> value)
-        if (key == "rchar:") return value;
-    return 0;
+    while (io >> key >> value) {
+        if (key == "rchar:") count.bytes = value;
+        if (key == "syscr:") count.calls = value;
+    }
+    return count;
 }
 
-// A capture of large frames: after each step over a frame, the next header's
-// look reads a few KiB, not a window's worth.
+// A run of chunks whose bodies have the sizes given, over and over: what a
+// walk that looks at each header and steps over each body reads.
+struct ChunkLayout {
+    const char* name;
+    std::vector<std::size_t> bodies;  // one round of the run
+    int rounds;
+    std::uint64_t most_bytes_per_header;
+    std::uint64_t most_headers_per_read;  // reads at most headers / this, when above 1
+};
+
+const ChunkLayout layouts[] = {
+    // A rawvideo capture: a 640x360 frame, then two 4 KiB sound chunks.
+    // After each step only the next header is read: not the sound chunk's
+    // body, nor a window of the frame behind the second one's header.
+    {"capture", {345600, 4096, 4096}, 40, 64, 1},
+    // Frames of 4 bytes: the window holds thousands of headers a read.
+    {"tiny frames", {4}, 50000, 64 * 1024, 1000},
+    // Chunks of 1,000 bytes stay short enough for reads to go on through
+    // the file: a read holds dozens of headers.
+    {"short chunks", {1000}, 2000, 64 * 1024, 20},
+};
+
 TEST(WalkReader, AfterAStepReadsWhatTheNextLookNeeds) {
-    constexpr std::size_t frame = 345600;
-    constexpr int frames = 40;
-    harness::TempDir dir;
-    std::string capture;
-    for (int i = 0; i < frames; ++i) capture += "00dc" + std::string(frame - 4, '\x10');
-    const std::string path = dir.write("CAPTURE.BIN", capture);
-    WalkReader reader(open_input(path, nullptr, CallSite::current()));
-    const std::uint64_t before = bytes_read_by_process();
-    for (int i = 0; i < frames; ++i) {
-        ASSERT_EQ(reader.look(4), "00dc");
-        reader.take(4);
-        ASSERT_EQ(reader.skip(frame - 4), frame - 4);
+    for (const ChunkLayout& layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        harness::TempDir dir;
+        std::string file;
+        for (int round = 0; round < layout.rounds; ++round)
+            for (const std::size_t body : layout.bodies)
+                file += "00dc" + std::string(4, '\x00') + std::string(body, '\x10');
+        const std::string path = dir.write("CHUNKS.BIN", file);
+        WalkReader reader(open_input(path, nullptr, CallSite::current()));
+        const ReadCount before = read_by_process();
+        std::uint64_t headers = 0;
+        for (int round = 0; round < layout.rounds; ++round)
+            for (const std::size_t body : layout.bodies) {
+                ASSERT_EQ(reader.look(8).substr(0, 4), "00dc");
+                reader.take(8);
+                ASSERT_EQ(reader.skip(body), body);
+                ++headers;
+            }
+        ASSERT_EQ(reader.look(8), "");
+        const ReadCount after = read_by_process();
+        const std::uint64_t bytes = after.bytes - before.bytes, calls = after.calls - before.calls;
+        EXPECT_LE(bytes, headers * layout.most_bytes_per_header)
+            << bytes << " bytes read for " << headers << " headers";
+        if (layout.most_headers_per_read > 1) {
+            EXPECT_LE(calls, headers / layout.most_headers_per_read)
+                << calls << " reads for " << headers << " headers";
+        }
     }
-    const std::uint64_t read = bytes_read_by_process() - before;
-    EXPECT_LE(read, frames * 8u * 1024) << read << " bytes read for " << frames << " headers";
 }
 
 // A file still being written is read as it was when it was opened, by both
