@@ -32,6 +32,7 @@
 #include "output/output_buffer.hpp"
 #include "output/console_writer.hpp"
 #include "output/output_setup.hpp"
+#include "output/pipe_capacity.hpp"
 #include "output/redirected_writer.hpp"
 #include "output/terminal_charset.hpp"
 #include "report/run_report.hpp"
@@ -67,12 +68,11 @@ std::unique_ptr<vornelix::FindingsBeside> findings_beside_report(int fd, std::in
 constexpr std::size_t console_block_size = 4096;
 
 // How much the report holds before it writes: on the console a few lines;
-// down a pipe, what the pipe takes at once, so that its reader works while
-// the next block is made; elsewhere the whole buffer.
+// down a pipe a block of it (output/pipe_capacity), so that its reader works
+// while the next block is made; elsewhere the whole buffer.
 std::size_t output_block_size(bool output_redirected) {
     if (!output_redirected) return console_block_size;
-    const int pipe_size = ::fcntl(STDOUT_FILENO, F_GETPIPE_SZ);
-    return pipe_size > 0 ? static_cast<std::size_t>(pipe_size) : vornelix::OutputBuffer::capacity;
+    return vornelix::is_pipe(STDOUT_FILENO) ? vornelix::pipe_block_size : vornelix::OutputBuffer::capacity;
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "output/output_buffer.hpp"
 
+
+#include "output/pipe_capacity.hpp"
+
 namespace vornelix {
 
 void OutputBuffer::put_past_end(Text bytes) {
@@ -20,6 +23,7 @@ void OutputBuffer::put_past_end(Text bytes) {
 
 BufferedOutput buffered_output(int fd, ByteSink& sink, std::size_t drain_size) {
     BufferedOutput output{ring_for_file(fd, sink), nullptr};
+    if (is_pipe(fd)) widen_pipe(fd);
     output.buffer = output.ring ? std::make_unique<OutputBuffer>(*output.ring)
                                 : std::make_unique<OutputBuffer>(sink, drain_size);
     return output;

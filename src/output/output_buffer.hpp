@@ -25,7 +25,7 @@ public:
     explicit OutputBuffer(ByteSink& sink) : sink_(&sink) {}
     // Drains once this many bytes are held (at most capacity). A pipe's
     // reader works while the program makes the next block, so there a block
-    // the size of the pipe keeps both busy; a file wants few, large writes.
+    // a part of the pipe keeps both busy; a file wants few, large writes.
     OutputBuffer(ByteSink& sink, std::size_t drain_size)
         : sink_(&sink), limit_(drain_size < capacity ? drain_size : capacity) {}
     // Into the ring: each full block is handed over while the next fills.
@@ -95,7 +95,7 @@ private:
 // The buffer in front of a descriptor's sink, chosen in one place for the
 // report and the JSON document: into a file the ring's blocks, written behind
 // the report (ring_for_file); anywhere else one buffer that drains once
-// `drain_size` bytes are held.
+// `drain_size` bytes are held; a pipe is widened first (output/pipe_capacity).
 struct BufferedOutput {
     std::unique_ptr<BlockRing> ring;  // outlives the buffer, which hands it its last block
     std::unique_ptr<OutputBuffer> buffer;

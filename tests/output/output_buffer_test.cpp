@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fcntl.h>
+#include <fstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
+
+#include "output/pipe_capacity.hpp"
 
 namespace vornelix {
 namespace {
@@ -141,6 +147,38 @@ TEST(OutputBuffer, ADrainSizeBelowTheCapacityHandsOnBlocksOfThatSize) {
     }
     EXPECT_EQ(large.blocks.size(), 1u);
     EXPECT_EQ(large.joined().size(), OutputBuffer::capacity + 1);
+}
+
+
+// The pipe the kernel lets any user ask for, where it says so.
+int largest_pipe() {
+    int size = 1024 * 1024;
+    std::ifstream("/proc/sys/fs/pipe-max-size") >> size;
+    return size;
+}
+
+TEST(BufferedOutput, APipeIsWidenedBeforeItsFirstBlock) {
+    // The kernel's pipe of 64 KiB grows to the largest any user may ask for,
+    // and the reader's end sees it; the blocks are still the drain size's.
+    int fds[2];
+    ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+    ASSERT_LT(::fcntl(fds[1], F_GETPIPE_SZ), largest_pipe()) << "a pipe already at its largest";
+    BlockSink sink;
+    std::string all;
+    {
+        const BufferedOutput output = buffered_output(fds[1], sink, pipe_block_size);
+        EXPECT_EQ(::fcntl(fds[0], F_GETPIPE_SZ), largest_pipe());
+        while (all.size() < 3 * pipe_block_size + 5) {
+            const std::string item = pattern(97, static_cast<char>('a' + all.size() % 7));
+            all += item;
+            output.buffer->put_item(item);
+        }
+    }
+    EXPECT_EQ(sink.joined(), all);
+    ASSERT_EQ(sink.blocks.size(), 4u);
+    for (const std::string& block : sink.blocks) EXPECT_LE(block.size(), pipe_block_size);
+    ::close(fds[0]);
+    ::close(fds[1]);
 }
 
 }  // namespace

@@ -82,7 +82,11 @@ TEST_F(FailingOutput, FileSizeLimitEndsTheRunWithDiskFull) {
 // never ends, so a run that read on would wait on it for ever.
 TEST_F(FailingOutput, ReaderLeavingEndsTheRunAtOnceWithStatus141) {
     harness::FifoInput input(dir, "feed.avi");
-    constexpr int promised = 100000, fed = 2000;  // 2000 entries fit into the FIFO
+    // The report of what is fed (130 bytes an entry) is more than the output
+    // pipe holds, widened by the program to 1 MiB: a write waits for the
+    // reader when it leaves. The entries fit into the FIFO, widened too.
+    constexpr int promised = 100000, fed = 20000;
+    if (!input.hold(1024 * 1024)) GTEST_SKIP() << "no FIFO of 1 MiB here";
     input.feed(riff::concat({"RIFF", riff::le32(16 * promised + 12), "AVI ", "idx1",
                              riff::le32(16 * promised)}));
     for (int i = 0; i < fed; ++i) input.feed(riff::index_entry(4 + 32 * i));

@@ -31,6 +31,8 @@ public:
             bytes.remove_prefix(static_cast<std::size_t>(n));
         }
     }
+    // The FIFO holds `bytes` (false where the system allows less).
+    bool hold(int bytes) const { return ::fcntl(fd_, F_SETPIPE_SZ, bytes) >= bytes; }
     void close() {
         if (fd_ >= 0) ::close(fd_);
         fd_ = -1;
