@@ -13,24 +13,11 @@
 #include <vector>
 
 #include "program_run.hpp"
+#include "shell_run.hpp"
 
 namespace {
 
-struct Shell {
-    int status;
-    std::string output;
-};
-
-Shell run_shell(const std::string& command) {
-    Shell result{-1, {}};
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) return result;
-    char buffer[4096];
-    std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, got);
-    result.status = ::pclose(pipe);
-    return result;
-}
+using harness::run_shell;
 
 // True when the shell command `probe` (a `command -v`, an import) succeeds.
 bool installed(const std::string& probe) {
@@ -210,9 +197,9 @@ TEST_P(RealWriters, CheckedWithStreamsAsFfprobeReadsThem) {
     if (!installed("command -v ffprobe")) GTEST_SKIP() << "ffprobe is not installed";
     if (!installed(w.installed)) GTEST_SKIP() << w.tool << " is not installed";
     harness::TempDir dir;
-    const Shell written = run_shell("cd '" + dir.path() + "' && " + w.command + " 2>&1");
+    const harness::ShellRun written = run_shell("cd '" + dir.path() + "' && " + w.command + " 2>&1");
     ASSERT_EQ(written.status, 0) << written.output;
-    const Shell probed =
+    const harness::ShellRun probed =
         run_shell("ffprobe -v error -show_streams -of json '" + dir.path() + "/clip.avi' 2>&1");
     ASSERT_EQ(probed.status, 0) << probed.output;
     const auto probe = parse_streams(probed.output);

@@ -11,24 +11,11 @@
 #include <vector>
 
 #include "report_harness.hpp"
+#include "shell_run.hpp"
 
 namespace {
 
-struct CommandResult {
-    int status;
-    std::string output;
-};
-
-CommandResult run_shell(const std::string& command) {
-    CommandResult result{-1, {}};
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) return result;
-    char buffer[4096];
-    std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, got);
-    result.status = ::pclose(pipe);
-    return result;
-}
+using harness::run_shell;
 
 bool writer_installed() {
     return run_shell("command -v ffmpeg >/dev/null 2>&1 && command -v ffprobe >/dev/null 2>&1")
@@ -244,11 +231,11 @@ TEST(WrittenByFfmpeg, ReportAgreesWithFfprobe) {
     for (const WriterCase& c : writer_cases) {
         SCOPED_TRACE(c.name);
         harness::TempDir dir;
-        const CommandResult written =
+        const harness::ShellRun written =
             run_shell("cd '" + dir.path() + "' && ffmpeg -nostdin -v error -y " +
                       c.ffmpeg_options + " clip.avi 2>&1");
         ASSERT_EQ(written.status, 0) << written.output;
-        const CommandResult probed = run_shell(
+        const harness::ShellRun probed = run_shell(
             "ffprobe -v error -count_packets -show_streams -show_format -of flat '" + dir.path() +
             "/clip.avi' 2>&1");
         ASSERT_EQ(probed.status, 0) << probed.output;
