@@ -85,6 +85,15 @@ bool plausible_id(Text bytes) {
     return true;
 }
 
+// Whether the byte after an odd-length chunk is its pad byte, from `next`:
+// that byte and the four after it (fewer where the file ends). It is not
+// when no header stands after it and one stands at it; the last byte of its
+// list is always the pad.
+bool pad_byte_stands(Text next, bool last_of_list) {
+    return last_of_list || next.size() < 1 + 4 || plausible_id(next.substr(1, 4)) ||
+           !plausible_id(next.substr(0, 4));
+}
+
 enum class ListKind : std::uint8_t { riff, hdrl, strl, movi, rec, odml, other };
 
 struct OpenList {
@@ -396,11 +405,8 @@ bool Walk::walk_held_data_chunks(OpenList& list) {
         bool pad_missing = false;
         std::size_t pad = 0;
         if (size % 2 == 1 && end < list.end) {
-            // The pad byte is missing when no header stands after it and one stands at it.
             if (window.size() - body_end < 1 + 4) break;
-            const Text next = window.substr(body_end, 1 + 4);
-            if (end + 1 == list.end || plausible_id(next.substr(1, 4)) ||
-                !plausible_id(next.substr(0, 4)))
+            if (pad_byte_stands(window.substr(body_end, 1 + 4), end + 1 == list.end))
                 pad = 1;
             else
                 pad_missing = true;
@@ -558,9 +564,7 @@ void Walk::step_over_pad(std::uint64_t at, std::uint64_t list_end) {
     if (at >= list_end) return;
     const Text next = file_.look(1 + 4);
     if (next.empty()) return;  // the file ends here
-    // The pad byte is missing when no header stands after it and one stands at it.
-    if (at + 1 == list_end || next.size() < 5 || plausible_id(next.substr(1, 4)) ||
-        !plausible_id(next.substr(0, 4))) {
+    if (pad_byte_stands(next, at + 1 == list_end)) {
         file_.take(1);
         return;
     }
