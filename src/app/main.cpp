@@ -54,7 +54,8 @@ std::unique_ptr<vornelix::FindingsBeside> findings_beside_report(int fd, std::in
         auto reader = std::make_unique<HeaderReaderOf<WalkReader>>(
             std::make_unique<WalkReader>(std::move(own)));
         if (size <= walk_after_report_size)
-            return std::make_unique<FindingsBeside>(std::move(reader), locale_is_utf8);
+            return std::make_unique<FindingsBeside>(std::move(reader), FindingsBeside::after_the_view,
+                                                    locale_is_utf8);
         // The locale is looked at before the thread that formats the texts starts.
         return std::make_unique<FindingsBeside>(std::move(reader), locale_is_utf8());
     } catch (const std::exception&) {

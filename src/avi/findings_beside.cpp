@@ -12,7 +12,8 @@ FindingsBeside::FindingsBeside(std::unique_ptr<HeaderReader> reader, bool utf8)
     walk_ = std::thread([this] { walk(); });
 }
 
-FindingsBeside::FindingsBeside(std::unique_ptr<HeaderReader> reader, bool (*utf8)())
+FindingsBeside::FindingsBeside(std::unique_ptr<HeaderReader> reader, AfterTheView,
+                               bool (*utf8)())
     : reader_(std::make_unique<Stoppable>(std::move(reader), stopped_)), walk_at_wait_(true) {
     check_.utf8_at_first_quote = utf8;
 }

@@ -20,7 +20,9 @@ public:
     // The walk of a file so small that a thread would cost more than the
     // walk itself: nothing starts here, and wait() walks in the caller's
     // thread, after the view; `utf8` is asked at the first id quoted.
-    FindingsBeside(std::unique_ptr<HeaderReader> reader, bool (*utf8)());
+    struct AfterTheView {};
+    static constexpr AfterTheView after_the_view{};
+    FindingsBeside(std::unique_ptr<HeaderReader> reader, AfterTheView, bool (*utf8)());
     FindingsBeside(const FindingsBeside&) = delete;
     FindingsBeside& operator=(const FindingsBeside&) = delete;
     ~FindingsBeside();
